@@ -1,0 +1,437 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+std::string UpperName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+bool Exists(const fs::path& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The entry of `dir` named `name` in any case; when several differ only in case, the
+// byte-wise smallest, so the choice never depends on directory order.
+std::optional<fs::path> FindIgnoringCase(const fs::path& dir, std::string_view name) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> best;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::string entry = it->path().filename().string();
+    if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
+}
+
+std::vector<std::string_view> SplitDosName(std::string_view name) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+      if (i > start) parts.push_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool IsDirectory(const fs::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Injected faults, for tests only.
+std::vector<IoFault>& Faults() {
+  static std::vector<IoFault> faults;
+  return faults;
+}
+
+int InjectedError(IoOp op, const fs::path& path) {
+  auto& faults = Faults();
+  if (faults.empty()) return 0;
+  const std::string name = path.filename().string();
+  for (auto it = faults.begin(); it != faults.end(); ++it) {
+    if (it->op != op || (!it->file.empty() && !SameIgnoringCase(it->file, name))) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      continue;
+    }
+    const int error = it->error;
+    if (it->count > 0 && --it->count == 0) faults.erase(it);
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void InjectIoFault(IoFault fault) {
+  Faults().push_back(std::move(fault));
+}
+void ClearIoFaults() {
+  Faults().clear();
+}
+
+DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
+  const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
+  fs::path current = absolute ? fs::path("/") : base;
+  const auto parts = SplitDosName(name);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (part == "." || part == "..") {
+      current /= std::string(part);
+      if (last) return {current, IsDirectory(current) ? 0 : kPathNotFound};
+      continue;
+    }
+    fs::path exact = current / std::string(part);
+    std::optional<fs::path> found;
+    if (Exists(exact)) {
+      found = exact;
+    } else {
+      found = FindIgnoringCase(current, part);
+    }
+    if (last) {
+      if (found) return {*found, 0};
+      return {current / UpperName(part), IsDirectory(current) ? kFileNotFound : kPathNotFound};
+    }
+    if (!found || !IsDirectory(*found)) {
+      fs::path rest = current;
+      for (std::size_t j = i; j < parts.size(); ++j) rest /= std::string(parts[j]);
+      return {rest, kPathNotFound};
+    }
+    current = *found;
+  }
+  return {current, IsDirectory(current) ? 0 : kPathNotFound};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : recordSize_(other.recordSize_),
+      fd_(other.fd_),
+      flags_(other.flags_),
+      position_(other.position_),
+      path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    recordSize_ = other.recordSize_;
+    fd_ = other.fd_;
+    flags_ = other.flags_;
+    position_ = other.position_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int RecordFile::OpenResolved(const fs::path& base, std::string_view name, int flags,
+                             bool mustExist) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  DosPath resolved = ResolveDosPath(base, name);
+  path_ = resolved.path;
+  position_ = 0;
+  const IoOp op = (flags & O_CREAT) ? IoOp::Create : IoOp::Open;
+  if (int e = InjectedError(op, path_)) return e;
+  if (resolved.error == kPathNotFound) return kPathNotFound;
+  if (resolved.error == kFileNotFound && mustExist) return kFileNotFound;
+  int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno, op);
+  fd_ = fd;
+  flags_ = flags & ~O_TRUNC;
+  return 0;
+}
+
+int RecordFile::Open(const fs::path& base, std::string_view name) {
+  return OpenResolved(base, name, O_RDWR, true);
+}
+
+int RecordFile::Create(const fs::path& base, std::string_view name) {
+  return OpenResolved(base, name, O_RDWR | O_CREAT | O_TRUNC, false);
+}
+
+int RecordFile::OpenOrCreate(const fs::path& base, std::string_view name) {
+  return OpenResolved(base, name, O_RDWR | O_CREAT, false);
+}
+
+int RecordFile::Reopen() {
+  if (path_.empty()) return 102;  // never assigned
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  position_ = 0;
+  if (int e = InjectedError(IoOp::Open, path_)) return e;
+  int fd = ::open(path_.c_str(), (flags_ ? flags_ : O_RDWR) | O_CLOEXEC, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  fd_ = fd;
+  return 0;
+}
+
+int RecordFile::Close() {
+  if (fd_ < 0) return kFileNotOpen;
+  const int injected = InjectedError(IoOp::Close, path_);
+  const int rc = ::close(fd_);
+  const int err = errno;
+  fd_ = -1;
+  if (injected) return injected;
+  return rc == 0 ? 0 : DosErrorFromErrno(err, IoOp::Close);
+}
+
+int RecordFile::Seek(std::int64_t record) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int e = InjectedError(IoOp::Seek, path_)) return e;
+  if (record < 0) return kSeekError;
+  position_ = record;
+  return 0;
+}
+
+int RecordFile::Read(std::span<std::uint8_t> record) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int e = InjectedError(IoOp::Read, path_)) return e;
+  const auto offset = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
+  std::size_t done = 0;
+  while (done < record.size()) {
+    ssize_t n =
+        ::pread(fd_, record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, IoOp::Read);
+    }
+    if (n == 0) return kDiskReadError;  // past the end of the file
+    done += static_cast<std::size_t>(n);
+  }
+  ++position_;
+  return 0;
+}
+
+int RecordFile::Write(std::span<const std::uint8_t> record) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int e = InjectedError(IoOp::Write, path_)) return e;
+  const auto offset = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
+  std::size_t done = 0;
+  while (done < record.size()) {
+    ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done,
+                         offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, IoOp::Write);
+    }
+    if (n == 0) return kDiskWriteError;
+    done += static_cast<std::size_t>(n);
+  }
+  ++position_;
+  return 0;
+}
+
+int RecordFile::Size(std::int64_t& records) const {
+  records = 0;
+  if (fd_ < 0) return kFileNotOpen;
+  if (int e = InjectedError(IoOp::Size, path_)) return e;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno, IoOp::Size);
+  records = static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(recordSize_);
+  return 0;
+}
+
+int RecordFile::Truncate() {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int e = InjectedError(IoOp::Write, path_)) return e;
+  const auto length = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
+  if (::ftruncate(fd_, length) != 0) return DosErrorFromErrno(errno, IoOp::Write);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TextFile::~TextFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int TextFile::OpenRead(const fs::path& base, std::string_view name) {
+  Close();
+  DosPath resolved = ResolveDosPath(base, name);
+  path_ = resolved.path;
+  if (int e = InjectedError(IoOp::Open, path_)) return e;
+  if (resolved.error) return resolved.error;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  text_.clear();
+  next_ = 0;
+  if (int e = InjectedError(IoOp::Read, path_)) {
+    ::close(fd);
+    return e;
+  }
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = DosErrorFromErrno(errno, IoOp::Read);
+      ::close(fd);
+      text_.clear();
+      return e;
+    }
+    if (n == 0) break;
+    text_.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (auto eof = text_.find('\x1A'); eof != std::string::npos) text_.resize(eof);
+  reading_ = true;
+  return 0;
+}
+
+int TextFile::Create(const fs::path& base, std::string_view name) {
+  Close();
+  DosPath resolved = ResolveDosPath(base, name);
+  path_ = resolved.path;
+  if (int e = InjectedError(IoOp::Create, path_)) return e;
+  if (resolved.error == kPathNotFound) return kPathNotFound;
+  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
+  fd_ = fd;
+  return 0;
+}
+
+int TextFile::OpenAppend(const fs::path& base, std::string_view name) {
+  Close();
+  DosPath resolved = ResolveDosPath(base, name);
+  path_ = resolved.path;
+  if (int e = InjectedError(IoOp::Open, path_)) return e;
+  if (resolved.error) return resolved.error;
+  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  fd_ = fd;
+  return 0;
+}
+
+int TextFile::Close() {
+  reading_ = false;
+  text_.clear();
+  next_ = 0;
+  if (fd_ < 0) return 0;
+  const int injected = InjectedError(IoOp::Close, path_);
+  const int rc = ::close(fd_);
+  const int err = errno;
+  fd_ = -1;
+  if (injected) return injected;
+  return rc == 0 ? 0 : DosErrorFromErrno(err, IoOp::Close);
+}
+
+bool TextFile::AtEnd() const {
+  return !reading_ || next_ >= text_.size();
+}
+
+bool TextFile::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  const std::size_t end = text_.find_first_of("\r\n", next_);
+  if (end == std::string::npos) {
+    line.assign(text_, next_, std::string::npos);
+    next_ = text_.size();
+    return true;
+  }
+  line.assign(text_, next_, end - next_);
+  next_ = end + 1;
+  if (text_[end] == '\r' && next_ < text_.size() && text_[next_] == '\n') ++next_;
+  return true;
+}
+
+int TextFile::Write(std::string_view text) {
+  if (fd_ < 0) return reading_ ? 105 : kFileNotOpen;
+  if (int e = InjectedError(IoOp::Write, path_)) return e;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, IoOp::Write);
+    }
+    if (n == 0) return kDiskWriteError;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int TextFile::WriteLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return Write(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool DosFileExists(const fs::path& base, std::string_view name) {
+  DosPath resolved = ResolveDosPath(base, name);
+  if (resolved.error) return false;
+  struct stat st;
+  return ::stat(resolved.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int DeleteDosFile(const fs::path& base, std::string_view name) {
+  DosPath resolved = ResolveDosPath(base, name);
+  if (int e = InjectedError(IoOp::Delete, resolved.path)) return e;
+  if (resolved.error) return resolved.error;
+  if (IsDirectory(resolved.path)) return kAccessDenied;
+  if (::unlink(resolved.path.c_str()) != 0) return DosErrorFromErrno(errno, IoOp::Delete);
+  return 0;
+}
+
+int RenameDosFile(const fs::path& base, std::string_view from, std::string_view to) {
+  DosPath source = ResolveDosPath(base, from);
+  if (int e = InjectedError(IoOp::Rename, source.path)) return e;
+  if (source.error) return source.error;
+  // The new name lives beside the old one unless it names a directory of its own.
+  const bool hasDirectory = to.find_first_of("/\\") != std::string_view::npos;
+  DosPath target =
+      hasDirectory ? ResolveDosPath(base, to) : ResolveDosPath(source.path.parent_path(), to);
+  if (target.error == kPathNotFound) return kPathNotFound;
+  if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
+    return DosErrorFromErrno(errno, IoOp::Rename);
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+// DOS-style file access on a case-sensitive file system. Names use "\" or "/" between
+// directories; each component that does not exist as written is matched case-insensitively
+// against the entries that do, so a setting that arrives upper-cased still finds a lower-case
+// directory. Every operation returns a DOS or run-time error number (0 when it worked), as
+// the host data layer reports them.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/io_error.h"
+
+namespace platform {
+
+struct DosPath {
+  std::filesystem::path path;  // the entry found, or where a new file of that name goes
+  int error = 0;  // 0 found; kFileNotFound: only the file is missing; kPathNotFound: a directory
+};
+
+// Resolves `name` (absolute, or relative to `base`). A missing file resolves to its upper-case
+// name in the resolved directory, which is the name a creating operation gives it.
+DosPath ResolveDosPath(const std::filesystem::path& base, std::string_view name);
+
+// A file of fixed-size records, opened for reading and writing, with a record position.
+// Every write goes straight to the file.
+class RecordFile {
+ public:
+  explicit RecordFile(std::size_t recordSize = 1) : recordSize_(recordSize) {}
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // An existing file, reading and writing, at record 0.
+  int Open(const std::filesystem::path& base, std::string_view name);
+  // Creates the file, or empties an existing one.
+  int Create(const std::filesystem::path& base, std::string_view name);
+  // An existing file as it is, or a new empty one; nothing is truncated.
+  int OpenOrCreate(const std::filesystem::path& base, std::string_view name);
+  // Closes and opens the same file again, at record 0.
+  int Reopen();
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::filesystem::path& Path() const { return path_; }
+  std::size_t RecordSize() const { return recordSize_; }
+  void SetRecordSize(std::size_t size) { recordSize_ = size; }
+
+  int Seek(std::int64_t record);
+  std::int64_t Position() const { return position_; }
+  // Transfers exactly one record at the position and moves past it. A record beyond the end
+  // of the file is a read error (100); a short write is a write error (101).
+  int Read(std::span<std::uint8_t> record);
+  int Write(std::span<const std::uint8_t> record);
+  // Whole records in the file.
+  int Size(std::int64_t& records) const;
+  // Cuts the file at the position.
+  int Truncate();
+
+ private:
+  int OpenResolved(const std::filesystem::path& base, std::string_view name, int flags,
+                   bool mustExist);
+
+  std::size_t recordSize_;
+  int fd_ = -1;
+  int flags_ = 0;
+  std::int64_t position_ = 0;
+  std::filesystem::path path_;
+};
+
+// A module text file: lines end in CR LF when written; CR LF, LF or CR end a line when read,
+// and a Ctrl-Z ends the text.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  int OpenRead(const std::filesystem::path& base, std::string_view name);
+  int Create(const std::filesystem::path& base, std::string_view name);
+  // An existing file, writing at its end; a missing file is error 2.
+  int OpenAppend(const std::filesystem::path& base, std::string_view name);
+  int Close();
+  bool IsOpen() const { return fd_ >= 0 || reading_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+  // False at the end of the text.
+  bool ReadLine(std::string& line);
+  bool AtEnd() const;
+  int Write(std::string_view text);
+  int WriteLine(std::string_view text);
+
+ private:
+  int fd_ = -1;
+  bool reading_ = false;
+  std::string text_;
+  std::size_t next_ = 0;
+  std::filesystem::path path_;
+};
+
+bool DosFileExists(const std::filesystem::path& base, std::string_view name);
+int DeleteDosFile(const std::filesystem::path& base, std::string_view name);
+// Renames within the directory of `from`, replacing an existing `to`.
+int RenameDosFile(const std::filesystem::path& base, std::string_view from, std::string_view to);
+
+// Test seam: makes file operations fail on purpose. A fault matches operations of its kind
+// on files whose name equals `file` in any case (empty: every file); it lets `skip` of them
+// pass, then fails the next `count` (negative: all) with `error`.
+struct IoFault {
+  IoOp op = IoOp::Write;
+  std::string file;
+  int skip = 0;
+  int count = 1;
+  int error = kDiskWriteError;
+};
+void InjectIoFault(IoFault fault);
+void ClearIoFaults();
+
+}  // namespace platform
