@@ -133,6 +133,7 @@ class HostFiles {
   void SetTimeSlice(std::function<void()> releaseTimeSlice);
 
  private:
+  void Slice();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
