@@ -1,0 +1,23 @@
+#include "install/nebula_table.h"
+
+namespace install {
+
+static_assert([] {
+  for (auto name : kNebulaNames)
+    if (name.empty() || name.size() > kNebulaNameMaxLength) return false;
+  return true;
+}());
+
+std::array<NebulaEntry, kNebulaCount> InitialNebulaTable() {
+  std::array<NebulaEntry, kNebulaCount> table;
+  for (std::size_t i = 0; i < kNebulaCount; ++i) table[i].name = std::string(kNebulaNames[i]);
+  return table;
+}
+
+std::optional<std::size_t> FindNebulaName(std::string_view name) {
+  for (std::size_t i = 0; i < kNebulaCount; ++i)
+    if (kNebulaNames[i] == name) return i;
+  return std::nullopt;
+}
+
+}  // namespace install
