@@ -127,8 +127,8 @@ DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
       return {current / UpperName(part), IsDirectory(current) ? kFileNotFound : kPathNotFound};
     }
     if (!found || !IsDirectory(*found)) {
-      fs::path rest = current;
-      for (std::size_t j = i; j < parts.size(); ++j) rest /= std::string(parts[j]);
+      fs::path rest = found ? *found : current / std::string(part);
+      for (std::size_t j = i + 1; j < parts.size(); ++j) rest /= std::string(parts[j]);
       return {rest, kPathNotFound};
     }
     current = *found;
