@@ -278,7 +278,6 @@ int RecordFile::Size(std::int64_t& records) const {
 
 int RecordFile::Truncate() {
   if (fd_ < 0) return kFileNotOpen;
-  if (int e = InjectedError(IoOp::Write, path_)) return e;
   const auto length = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
   if (::ftruncate(fd_, length) != 0) return DosErrorFromErrno(errno, IoOp::Write);
   return 0;
