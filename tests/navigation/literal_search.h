@@ -1,0 +1,86 @@
+#pragma once
+// The exhaustive depth-first course search, transcribed step by step: the reference the fast
+// search must agree with. Slots are read as given; callers pass a map whose slots are 0 or
+// sectors of the universe.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "navigation/warp_map.h"
+
+namespace navtest {
+
+struct LiteralResult {
+  bool found = false;
+  std::int16_t hops = 0;           // the final bound
+  navigation::CourseArray best{};  // as copied, including what lies past the course
+  std::uint64_t steps = 0;         // loop rounds, to size benchmarks
+  int ties = 0;                    // courses recorded at the length already held
+};
+
+// `warps` is indexed by sector (entry 0 unused).
+inline LiteralResult LiteralFindCourse(const std::vector<navigation::WarpSlots>& warps,
+                                       std::int32_t from, std::int32_t to,
+                                       std::int32_t maxCourseLength) {
+  LiteralResult r;
+  std::array<std::uint8_t, 625> visited{};
+  auto mark = [&](std::int32_t s) {
+    visited[static_cast<std::size_t>((s - 1) / 8)] |=
+        static_cast<std::uint8_t>(0x80 >> ((s - 1) % 8));
+  };
+  auto unmark = [&](std::int32_t s) {
+    visited[static_cast<std::size_t>((s - 1) / 8)] &=
+        static_cast<std::uint8_t>(~(0x80 >> ((s - 1) % 8)));
+  };
+  auto isVisited = [&](std::int32_t s) {
+    return (visited[static_cast<std::size_t>((s - 1) / 8)] & (0x80 >> ((s - 1) % 8))) != 0;
+  };
+  navigation::CourseArray current{};
+  std::array<int, navigation::kCourseSize + 1> slotTaken{};
+
+  std::int32_t cur = from;
+  int next = 6;
+  std::int32_t depth = 1;
+  current[1] = static_cast<std::int16_t>(from);
+  std::int16_t bound = static_cast<std::int16_t>(maxCourseLength & 0xFFFF);
+  mark(from);
+  while (depth > 0) {
+    ++r.steps;
+    const navigation::WarpSlots& w = warps[static_cast<std::size_t>(cur)];
+    bool adjacent = false;
+    for (std::int16_t s : w) adjacent = adjacent || s == to;
+    if (adjacent) {
+      current[static_cast<std::size_t>(depth) + 1] = static_cast<std::int16_t>(to);
+      if (r.found && depth == bound) ++r.ties;
+      bound = static_cast<std::int16_t>(depth);
+      r.best = current;
+      r.found = true;
+    }
+    int taken = 0;
+    if (depth < bound) {
+      for (int slot = next; slot >= 1; --slot) {
+        std::int16_t s = w[static_cast<std::size_t>(slot - 1)];
+        if (s == 0 || isVisited(s)) continue;
+        taken = slot;
+        break;
+      }
+    }
+    if (taken != 0) {
+      slotTaken[static_cast<std::size_t>(depth)] = taken;
+      cur = w[static_cast<std::size_t>(taken - 1)];
+      ++depth;
+      current[static_cast<std::size_t>(depth)] = static_cast<std::int16_t>(cur);
+      next = 6;
+      mark(cur);
+    } else {
+      unmark(cur);
+      --depth;
+      cur = current[static_cast<std::size_t>(depth)];
+      next = slotTaken[static_cast<std::size_t>(depth)] - 1;
+    }
+  }
+  r.hops = bound;
+  return r;
+}
+
+}  // namespace navtest
