@@ -110,6 +110,8 @@ struct ModuleSettings {
 
   // Password of the empire corporation and its ships, at most 8 characters.
   std::string EmpirePassword = std::string(kDefaultEmpirePassword);
+
+  bool operator==(const ModuleSettings&) const = default;
 };
 
 // The editor's copy: numbers in the editor's widths, booleans as one letter ("Y"/"N", or
@@ -190,6 +192,8 @@ struct EditorSettings {
   std::string EnableTimeSlices = "N";
   std::string EnablePathCalculations = "Y";
   std::string EmpirePassword = std::string(kDefaultEmpirePassword);
+
+  bool operator==(const EditorSettings&) const = default;
 };
 
 // Value encodings of the file.

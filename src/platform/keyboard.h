@@ -105,8 +105,11 @@ class Keyboard {
 class ScriptedKeyboard : public Keyboard {
  public:
   ScriptedKeyboard() = default;
+  // Codes of the named extended keys (kKeyShiftTab, kKeyF1-kKeyF10, the cursor block) count
+  // as extended keys, every other code as an ordinary character.
   explicit ScriptedKeyboard(const std::vector<int>& keys);
   void Push(int key);
+  void Push(const KeyEvent& event);
   // Terminal bytes, decoded as the terminal keyboard decodes them.
   void PushBytes(std::string_view bytes);
   bool KeyPressed() override { return !keys_.empty(); }

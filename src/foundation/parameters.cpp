@@ -1,0 +1,79 @@
+#include "foundation/parameters.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/exit.h"
+#include "platform/output.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr std::size_t kFileNameLength = 79;
+constexpr std::size_t kLineLength = 255;
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+void Add(ParameterTable& table, std::string_view text) {
+  if (table.Entries.size() < kMaxParameters) table.Entries.push_back(MakeParameter(text));
+}
+
+}  // namespace
+
+Parameter MakeParameter(std::string_view text) {
+  Parameter p;
+  const std::size_t colon = text.find(':');
+  const std::string_view name = colon == std::string_view::npos ? text : text.substr(0, colon);
+  const std::string_view value =
+      colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+  p.Name = AsciiUpper(name.substr(0, kParameterLength));
+  p.Value = AsciiUpper(value.substr(0, kParameterLength));
+  if (!p.Name.empty() && (p.Name[0] == '-' || p.Name[0] == '/')) p.Name.erase(0, 1);
+  return p;
+}
+
+ParameterTable ReadParameters(const std::vector<std::string>& args,
+                              const std::filesystem::path& workDir, platform::Output& out) {
+  ParameterTable table;
+  table.HasArguments = !args.empty();
+  for (const std::string& arg : args) {
+    const std::size_t at = arg.find('@');
+    if (at == std::string::npos) continue;
+    const std::string name = arg.substr(at + 1, kFileNameLength);
+    std::ifstream in;
+    std::error_code ec;
+    if (!name.empty() && !std::filesystem::is_directory(workDir / name, ec)) {
+      in.open(workDir / name, std::ios::binary);
+    }
+    if (!in.is_open() || !in) {
+      out.Write("Error opening parameter file: " + name + ".\r\n");
+      platform::EndProgram(0);
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      std::size_t end = bytes.find('\n', start);
+      const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line.resize(std::min(line.size(), kLineLength));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      Add(table, line);
+      start = next;
+    }
+    return table;
+  }
+  for (const std::string& arg : args) Add(table, arg);
+  return table;
+}
+
+}  // namespace foundation

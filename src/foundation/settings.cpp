@@ -1,0 +1,417 @@
+#include "foundation/settings.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <type_traits>
+
+#include "foundation/text.h"
+#include "platform/clock.h"
+#include "platform/country.h"
+#include "platform/random.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr std::size_t kLineLength = 255;
+constexpr std::size_t kDaysLength = 7;
+
+// Status line colours (green and light red on black).
+constexpr std::string_view kGreen = "\x1b[0;32;40m";
+constexpr std::string_view kLightRed = "\x1b[0;1;31;40m";
+
+// Only the space counts as a blank in this file.
+std::string TrimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string RemoveSpaces(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c != ' ') out.push_back(c);
+  }
+  return out;
+}
+
+std::string Cut(std::string_view s, std::size_t n) {
+  return std::string(s.substr(0, n));
+}
+
+enum class Kind { Path, Number, Bool, Mode, Days, Password };
+
+// Every key in the order the writer writes it: (section, key, kind, engine field, editor
+// field). Fields the engine handles by hand are nullptr on its side.
+template <class F>
+void ForEachKey(F&& f) {
+#define GRAX_KEY(section, kind, key) \
+  f(section, #key, Kind::kind, &ModuleSettings::key, &EditorSettings::key)
+  f("GLOBAL", "PathToTW", Kind::Path, nullptr, &EditorSettings::PathToTW);
+  GRAX_KEY("PLANETS", Number, InitialPlanetFuelOre);
+  GRAX_KEY("PLANETS", Number, InitialPlanetOrganics);
+  GRAX_KEY("PLANETS", Number, InitialPlanetEquipment);
+  GRAX_KEY("PLANETS", Number, InitialPlanetFighters);
+  GRAX_KEY("PLANETS", Number, InitialPlanetColonists);
+  GRAX_KEY("PLANETS", Number, InitialPlanetCitadel);
+  GRAX_KEY("PLANETS", Number, InitialCitadelCredits);
+  GRAX_KEY("PLANETS", Number, InitialPlanetShieldLevel);
+  GRAX_KEY("PLANETS", Number, RestockPlanetFuelOre);
+  GRAX_KEY("PLANETS", Number, RestockPlanetOrganics);
+  GRAX_KEY("PLANETS", Number, RestockPlanetEquipment);
+  GRAX_KEY("PLANETS", Number, RestockPlanetFighters);
+  GRAX_KEY("PLANETS", Number, RestockPlanetColonists);
+  GRAX_KEY("PLANETS", Number, RestockPlanetShields);
+  GRAX_KEY("HOME SECTOR", Number, InitialHomeSectorFighters);
+  GRAX_KEY("HOME SECTOR", Number, InitialHomeSectorArmids);
+  GRAX_KEY("HOME SECTOR", Number, InitialHomeSectorLimpets);
+  GRAX_KEY("HOME SECTOR", Number, RestockHomeSectorFighters);
+  GRAX_KEY("HOME SECTOR", Number, RestockHomeSectorArmids);
+  GRAX_KEY("HOME SECTOR", Number, RestockHomeSectorLimpets);
+  GRAX_KEY("TERRITORIAL", Number, InitialTerritorialFighters);
+  GRAX_KEY("TERRITORIAL", Number, InitialTerritorialArmids);
+  GRAX_KEY("TERRITORIAL", Number, InitialTerritorialLimpets);
+  GRAX_KEY("TERRITORIAL", Number, RestockTerritorialFighters);
+  GRAX_KEY("TERRITORIAL", Number, RestockTerritorialArmids);
+  GRAX_KEY("TERRITORIAL", Number, RestockTerritorialLimpets);
+  GRAX_KEY("NEUTRAL ZONE", Number, InitialNeutralZoneFighters);
+  GRAX_KEY("NEUTRAL ZONE", Number, InitialNeutralZoneArmids);
+  GRAX_KEY("NEUTRAL ZONE", Number, InitialNeutralZoneLimpets);
+  GRAX_KEY("NEUTRAL ZONE", Number, RestockNeutralZoneFighters);
+  GRAX_KEY("NEUTRAL ZONE", Number, RestockNeutralZoneArmids);
+  GRAX_KEY("NEUTRAL ZONE", Number, RestockNeutralZoneLimpets);
+  GRAX_KEY("ATTACK", Bool, AllowClaimPlanets);
+  GRAX_KEY("ATTACK", Bool, AllowDestroyPlanets);
+  GRAX_KEY("ATTACK", Bool, AllowPhotons);
+  GRAX_KEY("ATTACK", Bool, AllowMineDisruptors);
+  GRAX_KEY("ATTACK", Bool, AllowPortDestruction);
+  GRAX_KEY("ATTACK", Number, DestroyPortOdds);
+  GRAX_KEY("ATTACK", Number, FindCloakedPlayerOdds);
+  GRAX_KEY("ATTACK", Bool, UseDeathDelay);
+  GRAX_KEY("ADVANCEMENT", Bool, AllowNewPlanets);
+  GRAX_KEY("ADVANCEMENT", Number, PlanetCreationOdds);
+  GRAX_KEY("ADVANCEMENT", Bool, AllowTerritoryExpansion);
+  GRAX_KEY("ADVANCEMENT", Bool, AllowCitadelUpgrades);
+  GRAX_KEY("ADVANCEMENT", Bool, AllowFighterMineDrop);
+  GRAX_KEY("ADVANCEMENT", Number, FighterDropOdds);
+  GRAX_KEY("ADVANCEMENT", Number, MaxFightersToDrop);
+  f("ADVANCEMENT", "DroppedFighterMode", Kind::Mode, nullptr, &EditorSettings::DroppedFighterMode);
+  GRAX_KEY("ADVANCEMENT", Number, MineDropOdds);
+  GRAX_KEY("ADVANCEMENT", Number, MaxMinesToDrop);
+  GRAX_KEY("SHIPS", Number, InitialShipClass);
+  GRAX_KEY("SHIPS", Number, BestShipClass);
+  GRAX_KEY("LOGGING", Bool, EnableLogging);
+  GRAX_KEY("LOGGING", Bool, ANSIInLog);
+  GRAX_KEY("MISCELLANEOUS", Bool, KillMessages);
+  GRAX_KEY("MISCELLANEOUS", Number, AllowAllToPlay);
+  GRAX_KEY("MISCELLANEOUS", Bool, AllowFedSpace);
+  GRAX_KEY("MISCELLANEOUS", Bool, EnableSound);
+  f("MISCELLANEOUS", "DaysToRun", Kind::Days, nullptr, &EditorSettings::DaysToRun);
+  f("MISCELLANEOUS", "DaysToRestock", Kind::Days, nullptr, &EditorSettings::DaysToRestock);
+  GRAX_KEY("MISCELLANEOUS", Number, TurnsPerDay);
+  GRAX_KEY("MISCELLANEOUS", Bool, EnableTimeSlices);
+  GRAX_KEY("MISCELLANEOUS", Bool, EnablePathCalculations);
+  f("MISCELLANEOUS", "EmpirePassword", Kind::Password, nullptr, &EditorSettings::EmpirePassword);
+#undef GRAX_KEY
+}
+
+// A number stored into a narrower field keeps its low bits.
+template <class T>
+T Narrow(std::int32_t v) {
+  return static_cast<T>(static_cast<std::uint32_t>(v));
+}
+
+std::string PasswordOf(std::string_view value) {
+  if (value.empty()) return std::string(kDefaultEmpirePassword);
+  return Cut(value, kEmpirePasswordLength);
+}
+
+}  // namespace
+
+bool IniParseBool(std::string_view value) {
+  const std::string v = platform::UpcaseText(value);
+  return v == "TRUE" || v == "YES" || v == "Y" || v == "1" || v == "ON";
+}
+
+std::int32_t IniParseNumber(std::string_view value) {
+  return TextToLong(value);
+}
+
+bool IniFile::IniOpen(const std::filesystem::path& name) {
+  IniClose();
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  // A DOS text file ends at its first Ctrl-Z.
+  if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    std::size_t len = end - start;
+    if (len > 0 && bytes[start + len - 1] == '\r') --len;
+    lines_.push_back(bytes.substr(start, std::min(len, kLineLength)));
+    start = next;
+  }
+  open_ = true;
+  return true;
+}
+
+void IniFile::IniClose() {
+  open_ = false;
+  lines_.clear();
+  pos_ = 0;
+  section_ = "GLOBAL";
+  key_.clear();
+  value_.clear();
+}
+
+bool IniFile::IniIsSection(std::string_view line) {
+  return line.find('[') != std::string_view::npos && line.find(']') != std::string_view::npos;
+}
+
+bool IniFile::IniFindSection(std::string_view name) {
+  const std::string wanted = platform::UpcaseText(name);
+  while (open_ && pos_ < lines_.size()) {
+    const std::string& line = lines_[pos_++];
+    if (!IniIsSection(line)) continue;
+    std::string_view inner(line);
+    inner = inner.substr(1, inner.size() - 2);  // a header has at least "[" and "]"
+    if (platform::UpcaseText(inner) == wanted) {
+      section_ = std::string(name);
+      key_.clear();
+      value_.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IniFile::IniFindKey(std::string_view key) {
+  const std::string wanted = platform::UpcaseText(key);
+  while (open_ && pos_ < lines_.size()) {
+    const std::string& line = lines_[pos_++];
+    const std::string upper = platform::UpcaseText(line);
+    if (upper.find(wanted) == std::string::npos) continue;
+    if (!line.empty() && line[0] == ';') continue;
+    if (IniIsSection(line)) continue;
+    key_ = std::string(key);
+    if (auto eq = upper.find('='); eq != std::string::npos) value_ = upper.substr(eq + 1);
+    return true;
+  }
+  return false;
+}
+
+std::string IniFile::IniGetValue(std::string_view section, std::string_view key) {
+  if (!open_) return {};
+  pos_ = 0;
+  if (!IniFindSection(section)) return {};
+  if (!IniFindKey(key)) return {};
+  return TrimBlanks(value_);
+}
+
+IniWriter::~IniWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool IniWriter::IniCreate(const std::filesystem::path& name) {
+  if (file_ != nullptr) IniClose();
+  file_ = std::fopen(name.c_str(), "wb");
+  ok_ = file_ != nullptr;
+  return ok_;
+}
+
+namespace {
+bool WriteLine(std::FILE* f, std::string_view text) {
+  if (f == nullptr) return false;
+  return std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
+         std::fwrite("\r\n", 1, 2, f) == 2;
+}
+}  // namespace
+
+bool IniWriter::IniWriteSection(std::string_view name) {
+  bool ok = WriteLine(file_, "") && WriteLine(file_, "[" + std::string(name) + "]");
+  ok_ = ok_ && ok;
+  return ok;
+}
+
+bool IniWriter::IniWriteKey(std::string_view key, std::string_view value) {
+  bool ok = WriteLine(file_, RemoveSpaces(key) + "=" + TrimBlanks(value));
+  ok_ = ok_ && ok;
+  return ok;
+}
+
+bool IniWriter::IniClose() {
+  if (file_ == nullptr) return false;
+  bool ok = std::fclose(file_) == 0 && ok_;
+  file_ = nullptr;
+  return ok;
+}
+
+int TodayWeekDay(const platform::Clock& clock) {
+  const platform::DateTime now = clock.Now();
+  const std::chrono::year_month_day ymd{std::chrono::year{now.year},
+                                        std::chrono::month{static_cast<unsigned>(now.month)},
+                                        std::chrono::day{static_cast<unsigned>(now.day)}};
+  const std::chrono::weekday wd{std::chrono::sys_days{ymd}};
+  return static_cast<int>(wd.c_encoding()) + 1;
+}
+
+bool DecideDay(std::string_view days, const platform::Clock& clock, platform::Random& random) {
+  if (days == "R") return random(100) + 1 <= 50;
+  const char digit = static_cast<char>('0' + TodayWeekDay(clock));
+  return days.find(digit) != std::string_view::npos;
+}
+
+void SetBuiltInDays(ModuleSettings& settings, const platform::Clock& clock) {
+  settings.RunToday = TodayWeekDay(clock) == 6;
+  settings.RestockToday = true;
+}
+
+bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir,
+                  const platform::Clock& clock, platform::Random& random, SettingsStatus& status) {
+  IniFile ini;
+  if (!ini.IniOpen(workDir / kSettingsFileName)) {
+    status.Line(std::string(kLightRed) + "\xAF  Error reading " + std::string(kSettingsFileName) +
+                "; Re-run Config Program...");
+    return false;
+  }
+  status.Line(std::string(kGreen) + "\xAF  Reading " + std::string(kSettingsFileName) + "...");
+  std::string runDays;
+  std::string restockDays;
+  ForEachKey(
+      [&](std::string_view section, std::string_view key, Kind kind, auto engine, auto /*editor*/) {
+        const std::string v = ini.IniGetValue(section, key);
+        if constexpr (std::is_same_v<decltype(engine), std::nullptr_t>) {
+          switch (kind) {
+            case Kind::Path:
+              settings.PathToTW = Cut(v, kPathToTWLength);
+              break;
+            case Kind::Mode:
+              if (!v.empty()) {
+                if (v[0] == 'D') settings.DroppedFighterMode = kFighterModeDefensive;
+                if (v[0] == 'T') settings.DroppedFighterMode = kFighterModeToll;
+                if (v[0] == 'O') settings.DroppedFighterMode = kFighterModeOffensive;
+              }
+              break;
+            case Kind::Days:
+              (key == "DaysToRun" ? runDays : restockDays) = v;
+              break;
+            case Kind::Password:
+              settings.EmpirePassword = PasswordOf(v);
+              break;
+            default:
+              break;
+          }
+        } else {
+          using T = std::remove_cvref_t<decltype(settings.*engine)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            settings.*engine = IniParseBool(v);
+          } else {
+            settings.*engine = Narrow<T>(IniParseNumber(v));
+          }
+        }
+      });
+  settings.RunToday = DecideDay(runDays, clock, random);
+  settings.RestockToday = DecideDay(restockDays, clock, random);
+  ini.IniClose();
+  return true;
+}
+
+bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir,
+                  SettingsWindows& windows) {
+  IniFile ini;
+  if (!ini.IniOpen(workDir / kSettingsFileName)) {
+    windows.Message(" Unable to Open GRAXIANS.INI, default values will be used. ");
+    return false;
+  }
+  windows.OpenStatus(" Reading GRAXIANS.INI, Please Wait. ");
+  ForEachKey(
+      [&](std::string_view section, std::string_view key, Kind kind, auto /*engine*/, auto editor) {
+        const std::string v = ini.IniGetValue(section, key);
+        using T = std::remove_cvref_t<decltype(settings.*editor)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          switch (kind) {
+            case Kind::Bool:
+              // By meaning, not by first letter: "TRUE" or "ON" must not come back as "T"/"O".
+              settings.*editor = v.empty() ? "" : (IniParseBool(v) ? "Y" : "N");
+              break;
+            case Kind::Days:
+              settings.*editor = Cut(v, kDaysLength);
+              break;
+            case Kind::Password:
+              settings.*editor = PasswordOf(v);
+              break;
+            default:  // path, fighter mode: as read
+              settings.*editor = v;
+              break;
+          }
+        } else {
+          settings.*editor = Narrow<T>(IniParseNumber(v));
+        }
+      });
+  windows.CloseStatus();
+  return true;
+}
+
+std::filesystem::path BackupName(const std::filesystem::path& workDir) {
+  for (int n = 0; n <= 998; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "GRAXIANS.%03d", n);
+    std::error_code ec;
+    if (!std::filesystem::exists(workDir / name, ec)) return workDir / name;
+  }
+  return workDir / "GRAXIANS.999";
+}
+
+bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& workDir,
+                  SettingsWindows& windows) {
+  const std::filesystem::path file = workDir / kSettingsFileName;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    // Never replace an existing backup: when the move fails the file is overwritten below.
+    const std::filesystem::path backup = BackupName(workDir);
+    if (!std::filesystem::exists(backup, ec)) std::filesystem::rename(file, backup, ec);
+  }
+  IniWriter out;
+  if (!out.IniCreate(file)) {
+    windows.Message(" Unable to create GRAXIANS.INI. ");
+    return false;
+  }
+  windows.OpenStatus(" Writing GRAXIANS.INI, Please Wait. ");
+  std::string_view current;
+  ForEachKey(
+      [&](std::string_view section, std::string_view key, Kind kind, auto /*engine*/, auto editor) {
+        if (section != current) {
+          out.IniWriteSection(section);
+          current = section;
+        }
+        using T = std::remove_cvref_t<decltype(settings.*editor)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          const std::string& v = settings.*editor;
+          if (kind == Kind::Mode) {
+            const char c = v.empty() ? '\0' : v[0];
+            if (c == 'O') out.IniWriteKey(key, "OFFENSIVE");
+            if (c == 'D') out.IniWriteKey(key, "DEFENSIVE");
+            if (c == 'T') out.IniWriteKey(key, "TOLL");
+          } else {
+            out.IniWriteKey(key, v);
+          }
+        } else {
+          out.IniWriteKey(key, std::to_string(static_cast<long long>(settings.*editor)));
+        }
+      });
+  const bool ok = out.IniClose();
+  windows.CloseStatus();
+  // A file cut short by a failed write must not pass for a saved one.
+  if (!ok) windows.Message(" Unable to create GRAXIANS.INI. ");
+  return ok;
+}
+
+}  // namespace foundation
