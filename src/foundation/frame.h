@@ -1,0 +1,116 @@
+#pragma once
+// The frame of the four engine programs: start-up of the shared services, settings, banner,
+// game configuration and log, the program's own body, the closing line, and one way out for
+// every ending (normal end, platform::EndProgram(N), a run-time failure) that runs the exit
+// handlers exactly once, in reverse order of installation.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/cli.h"
+#include "foundation/console.h"
+#include "foundation/environment.h"
+#include "foundation/parameters.h"
+#include "foundation/settings.h"
+#include "foundation/state_file.h"
+#include "foundation/timer.h"
+#include "host/host_files.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace platform {
+class Keyboard;
+}
+
+namespace foundation {
+
+// Exit code of a run that ends by an unexpected run-time failure (an exception other than a
+// stop).
+inline constexpr int kRuntimeFailureExit = 255;
+
+class ExitHandlers {
+ public:
+  void Install(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
+  // Runs every handler once, the last installed first; later calls do nothing. A handler
+  // that throws does not keep the others from running.
+  void RunAll();
+  std::size_t Count() const { return handlers_.size(); }
+
+ private:
+  std::vector<std::function<void()>> handlers_;
+  bool ran_ = false;
+};
+
+struct EngineContext;
+
+// What sets one engine program's frame apart.
+struct EngineProgram {
+  std::string_view name;
+  bool subtitle = false;        // "  INSTALLATION UTILITY" in the banner
+  bool startNewLog = false;     // the installer starts a fresh log
+  bool readParameters = false;  // NAME:VALUE / @file arguments (uninstaller, turn reset)
+  bool dailyRun = false;        // RunToday on Fridays, RestockToday, before the settings
+  // At the end: full-screen window, cursor at column 1, row 24 (not the turn reset).
+  bool cursorToLine24 = true;
+  // Start-up of the program's own services after environment detection (the warp map);
+  // may install exit handlers in ctx.exitHandlers.
+  std::function<void(EngineContext&)> startup;
+};
+
+// Everything a program's body works with. Built by the caller (main or a test), filled by
+// the frame.
+struct EngineContext {
+  EngineContext(std::filesystem::path workingDir, std::vector<std::string> arguments,
+                const platform::Clock& wallClock, platform::Random& randomSource, Console& screen);
+  ~EngineContext();
+
+  std::filesystem::path workDir;  // where the module's own files are
+  std::vector<std::string> args;  // command-line arguments without the program name
+  const platform::Clock& clock;
+  platform::Random& random;
+  Console& console;
+
+  ModuleSettings settings;
+  Environment environment;
+  ParameterTable parameters;
+  // Created once the settings are read (it needs PathToTW); the game configuration is read.
+  std::unique_ptr<host::HostFiles> files;
+  EmpireState empire;  // filled by programs that read GRAXIANS.DAT
+  Timer timer;
+  std::uint64_t startReading = 0;
+  ExitHandlers exitHandlers;
+
+  host::HostFiles& Files() { return *files; }
+  void ReleaseTimeSlice() const { foundation::ReleaseTimeSlice(environment, settings); }
+  // The operator's keyboard; a terminal keyboard on stdin unless one was set.
+  platform::Keyboard& Keyboard();
+  void SetKeyboard(platform::Keyboard* keyboard) { keyboard_ = keyboard; }
+
+  // Shows the closing "» Elapsed Time: " line (screen and log).
+  void ShowElapsedTime();
+
+ private:
+  platform::Keyboard* keyboard_ = nullptr;
+  std::unique_ptr<platform::Keyboard> ownKeyboard_;
+};
+
+// Runs the program's body inside the frame and returns the exit code.
+int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
+                   const std::function<void(EngineContext&)>& body);
+
+// A whole main: --help/--version/--color, GRAXIANS_SEED and GRAXIANS_CLOCK (a value that
+// cannot be read: exit code 1 before any file is touched), the console on stdout, the
+// working directory, then RunEngineFrame.
+int EngineMain(int argc, char** argv, const EngineProgram& program, const ProgramHelp& help,
+               const std::function<void(EngineContext&)>& body);
+
+// "MM/DD/YY" of a host day number (GameConfigRecord.Today - 365 turned into a date), and the
+// twelve-hour "HH:MM:SS AM" of a time: the log header's two texts.
+std::string LogDateText(std::int16_t today);
+std::string LogTimeText(const platform::DateTime& now);
+
+}  // namespace foundation

@@ -1,0 +1,45 @@
+#include "foundation/run_log.h"
+
+#include "foundation/colours.h"
+#include "foundation/console.h"
+
+namespace foundation {
+
+RunLog::~RunLog() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool RunLog::Open(const std::filesystem::path& path, bool startNew, std::string_view dateText,
+                  std::string_view timeText) {
+  if (file_ != nullptr) return true;
+  std::FILE* f = nullptr;
+  if (!startNew) f = std::fopen(path.c_str(), "ab");
+  if (f == nullptr) f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  file_ = f;
+  Write(LightBlue() + SeparatorLine, true);
+  Write(Yellow() + std::string(dateText) + Green() + " - " + Yellow() + std::string(timeText),
+        true);
+  Write(LightBlue() + SeparatorLine, true);
+  return true;
+}
+
+void RunLog::Close() {
+  if (file_ == nullptr) return;
+  Write(LightBlue() + SeparatorLine + Grey(), true);
+  std::fclose(file_);  // a failed close loses the tail; the run goes on
+  file_ = nullptr;
+}
+
+void RunLog::Write(std::string_view text, bool newline) {
+  if (file_ == nullptr) return;
+  std::string line = ansiInLog_ ? std::string(text) : StripAnsi(text);
+  if (newline) line += "\r\n";
+  if (!line.empty()) {
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+  }
+  std::clearerr(file_);
+}
+
+}  // namespace foundation

@@ -1,0 +1,40 @@
+#pragma once
+// GRAXIANS.LOG: the record of each run, header to footer. Every I/O error is swallowed.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+inline constexpr std::string_view kLogFileName = "GRAXIANS.LOG";
+
+class RunLog {
+ public:
+  RunLog() = default;
+  ~RunLog();
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+
+  // Keep the ANSI sequences in the log (true) or strip them (false).
+  void SetANSIInLog(bool keep) { ansiInLog_ = keep; }
+  bool ANSIInLog() const { return ansiInLog_; }
+
+  // Creates the file afresh (startNew) or appends to it (creating it when that fails), then
+  // writes the three header lines. dateText is MM/DD/YY, timeText HH:MM:SS AM|PM. False (and
+  // no log for the run) when the file cannot be opened or created.
+  bool Open(const std::filesystem::path& path, bool startNew, std::string_view dateText,
+            std::string_view timeText);
+  // Writes the footer and closes; nothing when not open.
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // The text (stripped unless ANSIInLog), then CR LF when newline. Nothing when not open.
+  void Write(std::string_view text, bool newline);
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool ansiInLog_ = true;
+};
+
+}  // namespace foundation

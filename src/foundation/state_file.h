@@ -1,0 +1,27 @@
+#pragma once
+// GRAXIANS.DAT: where the installed empire lives (home sector, corporation).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+class Console;
+
+inline constexpr std::string_view kStateFileName = "GRAXIANS.DAT";
+
+struct EmpireState {
+  std::int16_t HomeSector = 0;
+  std::int16_t Corp = 0;
+};
+
+// Reads <workDir>/GRAXIANS.DAT. When it cannot be opened: the I/O error report and
+// "Unable to open GRAXIANS.DAT.  Unable to continue..." on the console, then
+// platform::EndProgram(1). A missing or unreadable line reads as 0.
+EmpireState ReadEmpireState(const std::filesystem::path& workDir, Console& console);
+
+// The two lines as the installer writes them: each number in decimal, CR LF.
+std::string EmpireStateText(const EmpireState& state);
+
+}  // namespace foundation

@@ -1,0 +1,94 @@
+#pragma once
+// Drawing the virtual text screen somewhere real: onto a terminal with cursor positioning,
+// or as plain text lines for a pipe. Code page 437 is drawn as UTF-8, or as ASCII
+// look-alikes where the terminal cannot show UTF-8.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/output.h"
+#include "platform/text_screen.h"
+
+namespace platform {
+
+// One code page 437 character as UTF-8 (0 and 255 as blanks), or as one ASCII character.
+std::string_view Cp437ToUtf8(unsigned char c);
+char Cp437ToAscii(unsigned char c);
+
+// SGR sequence for a PC attribute, starting with a reset.
+std::string AttributeSgr(std::uint8_t attr);
+
+// Writes to a file descriptor, all of it, retrying on EINTR; errors are dropped.
+class FdOutput : public Output {
+ public:
+  explicit FdOutput(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+// Whether descriptor fd is a terminal, and whether the locale's character set is UTF-8
+// (the locale is taken from the environment on the first call).
+bool IsTerminal(int fd);
+bool LocaleIsUtf8();
+// The terminal's size in rows and columns; false when fd is no terminal.
+bool TerminalSize(int fd, int& rows, int& columns);
+
+class ScreenRenderer : public ScreenObserver {
+ public:
+  // After each write to the screen.
+  virtual void Refresh(const TextScreen& screen) = 0;
+  // At the end of the program.
+  virtual void Finish(const TextScreen& screen) = 0;
+};
+
+struct RenderOptions {
+  bool colour = true;
+  bool utf8 = true;
+};
+
+// Keeps the terminal's top-left 80 x 25 cells equal to the screen, sending only changed
+// cells; the terminal is cleared on the first refresh. At the end the terminal cursor stands
+// where the screen's cursor stands, in the default colours.
+class TerminalRenderer : public ScreenRenderer {
+ public:
+  TerminalRenderer(Output& out, RenderOptions options, int rows = kScreenRows,
+                   int columns = kScreenColumns);
+  void Refresh(const TextScreen& screen) override;
+  void Finish(const TextScreen& screen) override;
+  void Bell() override;
+
+ private:
+  Output& out_;
+  RenderOptions options_;
+  int rows_, columns_;
+  bool started_ = false;
+  std::array<Cell, kScreenColumns * kScreenRows> shown_{};
+  std::string pending_;
+};
+
+// One line per screen line the cursor leaves (its text up to the last non-blank), in
+// colour when asked; at the end the line the cursor stands on, when something was drawn
+// on it.
+class PlainRenderer : public ScreenRenderer {
+ public:
+  PlainRenderer(Output& out, RenderOptions options) : out_(out), options_(options) {}
+  void SetScreen(const TextScreen* screen) { screen_ = screen; }
+  void Refresh(const TextScreen& screen) override;
+  void Finish(const TextScreen& screen) override;
+  void LineDone(int row) override;
+  void BeforeClear() override;
+  void Drawn(int row) override;
+
+ private:
+  void Emit(int row);
+  Output& out_;
+  RenderOptions options_;
+  const TextScreen* screen_ = nullptr;
+  int lastRow_ = 0;     // the row last seen drawn on
+  bool dirty_ = false;  // something drawn since the last line end
+};
+
+}  // namespace platform
