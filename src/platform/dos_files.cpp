@@ -145,7 +145,6 @@ RecordFile::~RecordFile() {
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : recordSize_(other.recordSize_),
       fd_(other.fd_),
-      flags_(other.flags_),
       position_(other.position_),
       path_(std::move(other.path_)) {
   other.fd_ = -1;
@@ -156,7 +155,6 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     recordSize_ = other.recordSize_;
     fd_ = other.fd_;
-    flags_ = other.flags_;
     position_ = other.position_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
@@ -180,7 +178,6 @@ int RecordFile::OpenResolved(const fs::path& base, std::string_view name, int fl
   int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return DosErrorFromErrno(errno, op);
   fd_ = fd;
-  flags_ = flags & ~O_TRUNC;
   return 0;
 }
 
@@ -204,7 +201,7 @@ int RecordFile::Reopen() {
   }
   position_ = 0;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
-  int fd = ::open(path_.c_str(), (flags_ ? flags_ : O_RDWR) | O_CLOEXEC, 0666);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   fd_ = fd;
   return 0;

@@ -66,7 +66,6 @@ class RecordFile {
 
   std::size_t recordSize_;
   int fd_ = -1;
-  int flags_ = 0;
   std::int64_t position_ = 0;
   std::filesystem::path path_;
 };
