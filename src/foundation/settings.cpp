@@ -6,6 +6,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "foundation/colours.h"
 #include "foundation/text.h"
 #include "platform/clock.h"
 #include "platform/country.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr std::size_t kLineLength = 255;
 constexpr std::size_t kDaysLength = 7;
-
-// Status line colours (green and light red on black).
-constexpr std::string_view kGreen = "\x1b[0;32;40m";
-constexpr std::string_view kLightRed = "\x1b[0;1;31;40m";
 
 // Only the space counts as a blank in this file.
 std::string TrimBlanks(std::string_view s) {
@@ -278,11 +275,11 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
                   const platform::Clock& clock, platform::Random& random, SettingsStatus& status) {
   IniFile ini;
   if (!ini.IniOpen(workDir / kSettingsFileName)) {
-    status.Line(std::string(kLightRed) + "\xAF  Error reading " + std::string(kSettingsFileName) +
+    status.Line(LightRed() + "\xAF  Error reading " + std::string(kSettingsFileName) +
                 "; Re-run Config Program...");
     return false;
   }
-  status.Line(std::string(kGreen) + "\xAF  Reading " + std::string(kSettingsFileName) + "...");
+  status.Line(Green() + "\xAF  Reading " + std::string(kSettingsFileName) + "...");
   std::string runDays;
   std::string restockDays;
   ForEachKey(
@@ -322,6 +319,19 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
   settings.RestockToday = DecideDay(restockDays, clock, random);
   ini.IniClose();
   return true;
+}
+
+bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir,
+                  const platform::Clock& clock, platform::Random& random,
+                  const std::function<void(std::string_view)>& statusLine) {
+  struct Adapter : SettingsStatus {
+    const std::function<void(std::string_view)>& f;
+    explicit Adapter(const std::function<void(std::string_view)>& fn) : f(fn) {}
+    void Line(std::string_view text) override {
+      if (f) f(text);
+    }
+  } adapter(statusLine);
+  return ReadSettings(settings, workDir, clock, random, adapter);
 }
 
 bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir,

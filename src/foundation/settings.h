@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -276,6 +277,10 @@ void SetBuiltInDays(ModuleSettings& settings, const platform::Clock& clock);
 // file cannot be opened.
 bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir,
                   const platform::Clock& clock, platform::Random& random, SettingsStatus& status);
+// The same with the status lines handed to a function.
+bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir,
+                  const platform::Clock& clock, platform::Random& random,
+                  const std::function<void(std::string_view)>& statusLine);
 
 // The editor's reader. Long-form booleans load as "Y" or "N" by their meaning, so a save
 // keeps them. False (settings untouched) when the file cannot be opened.

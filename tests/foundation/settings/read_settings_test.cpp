@@ -57,6 +57,16 @@ TEST(ReadSettings, MissingFileKeepsBuiltInValuesAndSaysSo) {
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0],
             "\x1b[0;1;31;40m\xAF  Error reading GRAXIANS.INI; Re-run Config Program...");
+
+  // The same through a line function.
+  TempDir dir;
+  auto clock = ClockOnWeekDay(1);
+  platform::Random random(1);
+  std::vector<std::string> lines;
+  ModuleSettings s;
+  EXPECT_FALSE(foundation::ReadSettings(s, dir.path(), clock, random,
+                                        [&](std::string_view t) { lines.emplace_back(t); }));
+  EXPECT_EQ(lines, r.lines);
 }
 
 TEST(ReadSettings, BuiltInValues) {
