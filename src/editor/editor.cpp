@@ -1,0 +1,54 @@
+#include "editor/editor.h"
+
+#include "editor/curses_ui.h"
+#include "editor/screens.h"
+#include "foundation/settings.h"
+
+namespace editor {
+
+namespace {
+
+constexpr const char* kHelpLines[4] = {
+    "Do you know a setting that would make the Graxians more useful?",
+    "Please suggest it to the makers of the module; they will gladly",
+    "add more options to the next version.",
+    "Thank you for keeping the Graxians in your universe!",
+};
+
+}  // namespace
+
+int RunEditor(Terminal& term, const std::filesystem::path& workDir) {
+  term.HideCursor();
+  DrawDesktop(term);
+  const std::vector<ScreenDef>& screens = Screens();
+  CursesWindows windows(term);
+  foundation::EditorSettings settings;
+  foundation::LoadSettings(settings, workDir, windows);
+
+  const std::vector<std::string>& entries = MenuEntries();
+  std::size_t last = 0;
+  for (;;) {
+    ListModel::Outcome out;
+    {
+      Window help(term, 5, 17, 75, 22, Role::HelpBox, true);
+      for (int i = 0; i < 4; ++i) help.Put(8, 18 + i, kHelpLines[i], Role::HelpBox);
+      ListView menu{entries, 27, 2, "CONFIGURATION MENU", Role::Window, Role::ListCurrent};
+      ListModel model(entries.size(), false, last);
+      out = RunList(term, menu, model);
+      last = model.Current();
+    }
+    term.Update();
+    if (out == ListModel::Outcome::Cancelled) return 0;
+    if (last < screens.size()) {
+      RunScreen(term, screens[last], settings);
+      term.Update();
+      continue;
+    }
+    if (last == kSaveEntry) {
+      return foundation::SaveSettings(settings, workDir, windows) ? 0 : 1;
+    }
+    return 0;  // Abort & Exit
+  }
+}
+
+}  // namespace editor
