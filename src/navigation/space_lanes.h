@@ -4,6 +4,7 @@
 // MAXHOPS.DAT in the program's working directory.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ struct LaneContext {
   // input has ended the answer counts as ENTER, so an unattended run never waits.
   platform::Keyboard& keyboard;
   std::filesystem::path workingDir;
+  // Called once per sector record while the warp map loads.
+  std::function<void()> releaseTimeSlice = {};
 };
 
 // The operator's answer read as the maximum course length: above 255 and 0 or less (an empty

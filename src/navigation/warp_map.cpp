@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/colours.h"
+#include "foundation/console.h"
+#include "foundation/settings.h"
+#include "host/host_files.h"
+#include "host/records.h"
+#include "host/tables.h"
 #include "platform/exit.h"
 #include "platform/output.h"
 
@@ -14,6 +20,17 @@ constexpr std::uint8_t kCourseSeparator = 0xAF;
 constexpr std::size_t kMaxText = 255;
 
 }  // namespace
+
+void CheckUniverseSize(const host::GameConfigRecord& config, foundation::Console& console) {
+  if (config.Sectors <= kMaxSectors) return;
+  using namespace foundation;
+  console.WriteStatus(LightRed() + "\xAF This universe has " + LightGreen() +
+                          std::to_string(config.Sectors) + LightRed() +
+                          " sectors; GRAXIANS navigates at most " + LightGreen() +
+                          std::to_string(kMaxSectors) + LightRed() + " sectors.",
+                      true, true);
+  platform::EndProgram(1);
+}
 
 Navigator::Navigator() = default;
 Navigator::~Navigator() = default;
@@ -188,6 +205,84 @@ void Navigator::ClearResult() {
   best_.fill(0);
   course_.fill(0);
   courseText_.clear();
+}
+
+void Navigator::LoadWarpMap(host::HostFiles& files, foundation::Console& console,
+                            const std::function<void()>& releaseTimeSlice) {
+  using namespace foundation;
+  const host::GameConfigRecord& config = files.Config();
+  CheckUniverseSize(config, console);
+  if (!Allocated()) Allocate();
+  console.WriteStatus(Magenta() + "Interlink established with " + LightMagenta() + "GRAXIAN" +
+                          Magenta() + " Navigation system...",
+                      true, false);
+  console.WriteStatus(Magenta() + "Sector transit information being downloaded.", true, false);
+  console.WriteStatus("", true, false);
+  SetSectors(config.Sectors);
+  host::SectorRecord sector;
+  for (std::int32_t s = 1; s <= sectors_; ++s) {
+    files.ReadSector(s, sector);
+    warps_[static_cast<std::size_t>(s)] = sector.Warps;
+    if (releaseTimeSlice) releaseTimeSlice();
+  }
+  // Entries past the universe are never read by a search, but keep them clean all the same.
+  for (std::int32_t s = sectors_ + 1; s <= kMaxSectors; ++s)
+    warps_[static_cast<std::size_t>(s)] = WarpSlots{};
+  reverseDirty_ = true;
+  console.WriteStatus(Magenta() + "Transmission complete, ready for warp calculations.", true,
+                      false);
+}
+
+void Navigator::PlotCourse(std::int32_t from, std::int32_t to,
+                           const foundation::ModuleSettings& settings,
+                           foundation::Console& console) {
+  ClearResult();
+  if (!settings.EnablePathCalculations) {
+    courseHops_ = 1;
+    course_[1] = static_cast<std::int16_t>(from);
+    course_[2] = static_cast<std::int16_t>(to);
+    courseText_ = std::to_string(from) + "\xAF" + std::to_string(to);
+  } else if (FindCourse(from, to)) {
+    courseHops_ = bestHops_;
+    course_ = best_;
+    courseText_ = CourseToText(course_, courseHops_);
+  } else {
+    courseHops_ = bestHops_;
+    courseText_ = "No path available within " + std::to_string(maxCourseLength_) + " hops.";
+  }
+  console.GotoXY(1, console.Screen().WhereY());
+}
+
+bool Navigator::ShowCourse(std::int32_t from, std::int32_t to, int shipClass,
+                           const foundation::ModuleSettings& settings,
+                           foundation::Console& console) {
+  using namespace foundation;
+  if (!settings.EnablePathCalculations) {
+    PlotCourse(from, to, settings, console);
+    return true;
+  }
+  console.WriteStatus(BlinkLightBlue() + "Computing shortest path...", true, false);
+  PlotCourse(from, to, settings, console);
+  console.GotoXY(1, console.Screen().WhereY() - 1);
+  console.WriteStatus(LightBlue() + "Computed.                 ", true, false);
+
+  std::string heading =
+      Green() + "The shortest path " + Magenta() + "(" + std::to_string(courseHops_);
+  if (shipClass == 0) {
+    heading += " hops) ";
+  } else {
+    const int turns = courseHops_ * host::ShipClassOrPod(shipClass).TurnsPerWarp;
+    heading += " hops, " + std::to_string(turns) + " turns) ";
+  }
+  heading += Green() + "from sector " + LightGreen() + std::to_string(from) + Green() +
+             " to sector " + LightGreen() + std::to_string(to) + Green() + " is" + LightGreen() +
+             ":";
+  console.WriteStatus(heading, true, false);
+
+  const bool result = HasCourse();
+  console.WriteStatus((result ? Yellow() : BlinkLightRed()) + courseText_, true, true);
+  console.WriteStatus("", true, false);
+  return result;
 }
 
 }  // namespace navigation

@@ -3,6 +3,7 @@
 // and the space-lane computation use.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,9 @@ class Navigator {
   void SetWarps(std::int32_t sector, const WarpSlots& slots);
   // Reads sectors 1..GameConfigRecord.Sectors from the open sector file, with the operator's
   // screen lines. Ends the program (exit code 1) for a universe larger than the map.
-  void LoadWarpMap(host::HostFiles& files, foundation::Console& console);
+  // `releaseTimeSlice` is called once per sector record.
+  void LoadWarpMap(host::HostFiles& files, foundation::Console& console,
+                   const std::function<void()>& releaseTimeSlice = {});
 
   // 1 to 255; a value above 255 is capped at 255, 0 or less gives 255.
   std::int32_t MaxCourseLength() const { return maxCourseLength_; }

@@ -1,0 +1,243 @@
+#include "navigation/space_lanes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/colours.h"
+#include "foundation/console.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "host/host_files.h"
+#include "host/record_helpers.h"
+#include "host/records.h"
+#include "navigation/warp_map.h"
+#include "platform/dos_files.h"
+#include "platform/exit.h"
+#include "platform/io_error.h"
+#include "platform/keyboard.h"
+
+namespace navigation {
+
+namespace {
+
+using namespace foundation;
+
+constexpr int kUnableToContinueExit = 99;
+constexpr std::size_t kMaxAnswer = 255;
+
+// The host file layer's error report, for the module's own files: screen only.
+void ReportIoError(Console& console, int error, std::string_view operation) {
+  console.Write(ColourCode(10, 0) + "**ERROR** " + ColourCode(2, 0) + "[" + ColourCode(10, 0) +
+                std::to_string(error) + ColourCode(2, 0) + "] - " + ColourCode(10, 0) +
+                std::string(platform::IoErrorText(error)) + "\r\n");
+  console.Write(ColourCode(2, 0) + "This error occurred: " + std::string(operation) + "\r\n");
+}
+
+[[noreturn]] void CannotCreate(Console& console, int error, std::string_view file) {
+  ReportIoError(console, error, "creating " + std::string(file));
+  console.WriteStatus(Red() + "Unable to continue...", true, false);
+  platform::EndProgram(kUnableToContinueExit);
+}
+
+// Creates `name` and writes its lines; a failing create stops the program, failing lines are
+// ignored.
+void WriteLines(LaneContext& context, std::string_view name,
+                const std::vector<std::string>& lines) {
+  platform::TextFile file;
+  const int error = file.Create(context.workingDir, name);
+  if (error != 0) CannotCreate(context.console, error, name);
+  for (const std::string& line : lines) file.WriteLine(line);
+  file.Close();
+}
+
+// The operator's line: printable characters echoed in light green, Backspace takes one back,
+// ENTER ends it. Esc, which is also what a keyboard without input delivers, ends it as an
+// empty answer, so nobody waits for a terminal that is not there.
+std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
+  std::string answer;
+  console.Write(LightGreen());
+  for (;;) {
+    const int key = keyboard.GetKey();
+    if (key == platform::kKeyEnter) break;
+    if (key == platform::kKeyEsc && !keyboard.LastExtended()) {
+      answer.clear();
+      break;
+    }
+    if (keyboard.LastExtended()) continue;
+    if (key == platform::kKeyBackspace) {
+      if (!answer.empty()) {
+        answer.pop_back();
+        console.Write("\b \b");
+      }
+    } else if (key >= 32 && key < 127 && answer.size() < kMaxAnswer) {
+      answer.push_back(static_cast<char>(key));
+      console.Write(std::string(1, static_cast<char>(key)));
+    }
+  }
+  console.Write("\r\n");
+  return answer;
+}
+
+std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) {
+  auto line = [&](const std::string& text) { console.WriteStatus(text, true, false); };
+  line("");
+  line(Green() + "Enter the value you used for the " + LightGreen() + "Maximum Course Length" +
+       Green() + " when you generated");
+  line(Green() + "the universe with " + LightGreen() + "BIGBANG.EXE" + Green() +
+       ".  The default used by " + LightGreen() + "BIGBANG.EXE" + Green() + " is " + LightGreen() +
+       "45" + Green() + " hops.");
+  line(Green() + "If you do not remember, just enter " + LightGreen() + "255" + Green() +
+       " and it will be calcuated with " + LightGreen() + "255");
+  line(Green() + "as the maximum course length.");
+  line("");
+  line(Yellow() + "NOTE:");
+  line(Green() + "Setting this value larger than " + LightGreen() + "45 " + Green() + "will " +
+       LightRed() + "*EXPONENTIALLY* " + Green() + "increase warp ");
+  line(Green() + "calculation time...");
+  line("");
+  console.GotoXY(1, 17);
+  console.WriteStatus(Green() + "Maximum Course Length (ENTER = 255): ", false, false);
+  return MaxCourseLengthFromAnswer(ReadAnswer(console, keyboard));
+}
+
+// The first line of a file, or nullopt when it cannot be opened. An unreadable line is empty.
+std::optional<std::string> FirstLine(const std::filesystem::path& dir, std::string_view name) {
+  platform::TextFile file;
+  if (file.OpenRead(dir, name) != 0) return std::nullopt;
+  std::string line;
+  if (!file.ReadLine(line)) line.clear();
+  file.Close();
+  return line;
+}
+
+}  // namespace
+
+std::int32_t MaxCourseLengthFromAnswer(std::string_view answer) {
+  std::int32_t n = TextToLong(answer);
+  if (n > kDefaultMaxCourseLength) n = 0;
+  if (n <= 0) n = kDefaultMaxCourseLength;
+  return n;
+}
+
+std::int32_t MaxCourseLengthFromFile(std::string_view line) {
+  const std::int32_t n = TextToLong(line);
+  if (n <= 0) return kDefaultMaxCourseLength;
+  return std::min(n, kDefaultMaxCourseLength);
+}
+
+bool SpaceLanes::ReadLaneFile(const std::filesystem::path& workingDir) {
+  lanes_.clear();
+  sorted_.clear();
+  platform::TextFile file;
+  if (file.OpenRead(workingDir, kFedSpaceFile) != 0) return false;
+  std::string line;
+  while (file.ReadLine(line)) {
+    const std::int32_t n = TextToLong(line);
+    if (n > 0) lanes_.push_back(n);
+  }
+  file.Close();
+  sorted_ = lanes_;
+  std::sort(sorted_.begin(), sorted_.end());
+  return true;
+}
+
+bool SpaceLanes::IsSpaceLane(std::int32_t sector) const {
+  return std::binary_search(sorted_.begin(), sorted_.end(), sector);
+}
+
+bool SpaceLanes::LoadSpaceLanes(LaneContext& context) {
+  if (!FileExists(context.workingDir, kFedSpaceFile)) {
+    context.console.WriteStatus(Green() + "\xAF Finding the major space lanes...", true, true);
+    ComputeSpaceLanes(context);
+  }
+  return ReadLaneFile(context.workingDir);
+}
+
+bool SpaceLanes::CheckSpecialPortFile(LaneContext& context) {
+  const host::GameConfigRecord& config = context.files.Config();
+  platform::TextFile file;
+  const int error = file.OpenRead(context.workingDir, kSpecialPortFile);
+  if (error != 0) {
+    ReportIoError(context.console, error, "opening " + std::string(kSpecialPortFile));
+  } else {
+    std::array<std::int32_t, 3> ports{};
+    std::string line;
+    for (std::int32_t& port : ports) {
+      if (file.ReadLine(line)) port = TextToLong(line);
+    }
+    file.Close();
+    if (ports[0] == config.SpecialPortSectors[0] && ports[1] == config.SpecialPortSectors[1] &&
+        ports[2] == config.SpecialPortSectors[2]) {
+      return true;
+    }
+  }
+  const bool result = ComputeSpaceLanes(context);
+  ReadLaneFile(context.workingDir);
+  return result;
+}
+
+bool SpaceLanes::ComputeSpaceLanes(LaneContext& context) {
+  Console& console = context.console;
+  Navigator& nav = context.navigator;
+  const host::GameConfigRecord& config = context.files.Config();
+
+  if (FileExists(context.workingDir, kMaxHopsFile)) {
+    nav.SetMaxCourseLength(
+        MaxCourseLengthFromFile(FirstLine(context.workingDir, kMaxHopsFile).value_or("")));
+  } else {
+    nav.SetMaxCourseLength(AskMaxCourseLength(console, context.keyboard));
+  }
+
+  nav.LoadWarpMap(context.files, console, context.releaseTimeSlice);
+  lanes_.clear();
+  sorted_.clear();
+  context.settings.EnablePathCalculations = true;
+
+  const std::int32_t p1 = config.SpecialPortSectors[0];
+  const std::int32_t p2 = config.SpecialPortSectors[1];
+  const std::int32_t p3 = config.SpecialPortSectors[2];
+  const std::array<std::array<std::int32_t, 2>, 8> courses = {
+      {{1, p1}, {p1, 1}, {p1, p2}, {p2, p1}, {p1, p3}, {p3, p1}, {p2, p3}, {p3, p2}}};
+  bool result = true;
+  std::vector<std::int32_t> work;
+  work.reserve(kLaneWorkSize);
+  for (const auto& [from, to] : courses) {
+    if (!nav.ShowCourse(from, to, 0, context.settings, console)) {
+      result = false;
+      continue;
+    }
+    // The sectors come from the course itself: its text is cut at 255 characters.
+    for (int i = 1; i <= nav.CourseHops() + 1; ++i)
+      work.push_back(nav.Course()[static_cast<std::size_t>(i)]);
+  }
+
+  console.WriteStatus(Green() + "\xAF Removing Duplicate Sectors...", true, false);
+  std::sort(work.begin(), work.end());
+  work.erase(std::unique(work.begin(), work.end()), work.end());
+  console.WriteStatus(Green() + "\xAF Removing FedSpace Sectors...", true, false);
+  std::erase_if(work, [&](std::int32_t s) { return host::IsSpecialPortSector(config, s); });
+  console.WriteStatus(Green() + "\xAF Sorting Space Lanes...", true, false);
+
+  console.WriteStatus(Green() + "\xAF Writing Spacelanes Data File (" + LightGreen() +
+                          std::string(kFedSpaceFile) + Green() + ")...",
+                      true, false);
+  std::vector<std::string> lines;
+  for (std::int32_t s : work)
+    if (s > 0) lines.push_back(std::to_string(s));
+  WriteLines(context, kFedSpaceFile, lines);
+
+  console.WriteStatus(Green() + "\xAF Writing Port Data File (" + LightGreen() +
+                          std::string(kSpecialPortFile) + Green() + ")...",
+                      true, true);
+  WriteLines(context, kSpecialPortFile, {IntToText(p1, 4), IntToText(p2, 4), IntToText(p3, 4)});
+
+  if (!FileExists(context.workingDir, kMaxHopsFile)) {
+    console.WriteStatus(Green() + "\xAF Writing Hops Data File (" + LightGreen() +
+                            std::string(kMaxHopsFile) + Green() + ")...",
+                        true, true);
+    WriteLines(context, kMaxHopsFile, {IntToText(nav.MaxCourseLength(), 3)});
+  }
+  return result;
+}
+
+}  // namespace navigation
