@@ -111,7 +111,8 @@ class Notices {
   void Notice(std::string_view status, std::int32_t actor, std::int32_t from, std::int32_t owner,
               std::string_view text);
   void JournalEntry(std::string_view status, std::string_view text);
-  std::string Stamps() const;  // c2 " at " c14 TIME c2 " on " c14 DATE
+  std::string AtStamp() const;  // " at " c14 TIME c2 " on " c14 DATE
+  std::string Stamps() const;   // c2 + AtStamp()
   std::string Time() const;
   std::string Date() const;
 
