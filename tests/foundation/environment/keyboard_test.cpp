@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,36 @@ TEST(TerminalKeyboard, RawModeKeysAndRestore) {
     EXPECT_TRUE(WaitForKey(k));
     EXPECT_EQ(k.GetKey(), platform::kKeyEsc);
   }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  close(master);
+  close(slave);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalKeyboardDeathTest, ATerminatingSignalPutsTheTerminalBack) {
+  // Forked, so that the child works on this very terminal.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  EXPECT_EXIT(
+      {
+        platform::TerminalKeyboard k(slave);
+        termios raw{};
+        tcgetattr(slave, &raw);
+        if ((raw.c_lflag & ICANON) != 0) std::_Exit(3);  // raw mode was not entered
+        std::raise(SIGTERM);
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
   termios after{};
   ASSERT_EQ(tcgetattr(slave, &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
