@@ -289,15 +289,21 @@ struct SavedTerminal {
 SavedTerminal g_saved;
 bool g_handlersInstalled = false;
 
-void RestoreSaved() {
+// TCSAFLUSH drops unread input, so that no half-read key reaches the shell afterwards.
+void RestoreSavedAs(int action) {
   if (g_saved.active) {
-    tcsetattr(g_saved.fd, TCSAFLUSH, &g_saved.mode);
+    tcsetattr(g_saved.fd, action, &g_saved.mode);
     g_saved.active = 0;
   }
 }
 
+void RestoreSaved() {
+  RestoreSavedAs(TCSAFLUSH);
+}
+
 void OnSignal(int sig) {
-  RestoreSaved();
+  // No waiting for output to drain inside a signal handler.
+  RestoreSavedAs(TCSANOW);
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -338,7 +344,8 @@ TerminalKeyboard::TerminalKeyboard(int fd, KeyboardOptions options) : fd_(fd), o
   raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(fd_, TCSAFLUSH, &raw);
+  // Keys typed ahead stay in the queue, as they would in the keyboard buffer.
+  tcsetattr(fd_, TCSANOW, &raw);
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
