@@ -20,6 +20,8 @@ struct ProgramHelp {
   std::string_view purpose;  // one line
   // Program-specific lines of the usage text (arguments, exit codes), each ended by "\n".
   std::string_view details;
+  // What follows the options in the usage line, e.g. "[NAME:VALUE]... | @FILE".
+  std::string_view arguments = "";
 };
 
 struct CommandLine {

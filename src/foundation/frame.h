@@ -107,6 +107,9 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
 // working directory, then RunEngineFrame.
 int EngineMain(int argc, char** argv, const EngineProgram& program, const ProgramHelp& help,
                const std::function<void(EngineContext&)>& body);
+// The same with the frame left to `run` (a program that sets up its own EngineProgram).
+int EngineMain(int argc, char** argv, const ProgramHelp& help,
+               const std::function<int(EngineContext&)>& run);
 
 // "MM/DD/YY" of a host day number (GameConfigRecord.Today - 365 turned into a date), and the
 // twelve-hour "HH:MM:SS AM" of a time: the log header's two texts.

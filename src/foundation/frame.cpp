@@ -1,0 +1,162 @@
+#include "foundation/frame.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "foundation/banner.h"
+#include "foundation/dates.h"
+#include "host/records.h"
+#include "platform/dos_files.h"
+#include "platform/exit.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+namespace foundation {
+
+namespace {
+
+class ConsoleSettingsStatus : public SettingsStatus {
+ public:
+  explicit ConsoleSettingsStatus(Console& console) : console_(console) {}
+  void Line(std::string_view text) override { console_.WriteStatus(text, true, false); }
+
+ private:
+  Console& console_;
+};
+
+std::string TwoDigits(int n) {
+  n %= 100;
+  if (n < 0) n = -n;
+  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+}  // namespace
+
+void ExitHandlers::RunAll() {
+  if (ran_) return;
+  ran_ = true;
+  for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+    try {
+      (*it)();
+    } catch (...) {  // one failing handler must not keep the others from running
+    }
+  }
+}
+
+EngineContext::EngineContext(std::filesystem::path workingDir, std::vector<std::string> arguments,
+                             const platform::Clock& wallClock, platform::Random& randomSource,
+                             Console& screen)
+    : workDir(std::move(workingDir)),
+      args(std::move(arguments)),
+      clock(wallClock),
+      random(randomSource),
+      console(screen) {}
+
+EngineContext::~EngineContext() = default;
+
+platform::Keyboard& EngineContext::Keyboard() {
+  if (keyboard_ == nullptr) {
+    ownKeyboard_ =
+        std::make_unique<platform::TerminalKeyboard>(0, platform::ParseKeyboardSwitches(args));
+    keyboard_ = ownKeyboard_.get();
+  }
+  return *keyboard_;
+}
+
+void EngineContext::ShowElapsedTime() {
+  double ms = timer.ElapsedMs64(startReading, timer.ReadTimer64());
+  console.WriteStatus(ElapsedTimeLine(ms), true, true);
+}
+
+std::string LogDateText(std::int16_t today) {
+  CalendarDate d = DateOfDayNumber(static_cast<std::int32_t>(today) - 365);
+  return TwoDigits(d.month) + "/" + TwoDigits(d.day) + "/" + TwoDigits(d.year);
+}
+
+std::string LogTimeText(const platform::DateTime& now) {
+  int hour = now.hour > 12 ? now.hour % 13 + 1 : now.hour;
+  return TwoDigits(hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) +
+         (now.hour < 12 ? " AM" : " PM");
+}
+
+int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
+                   const std::function<void(EngineContext&)>& body) {
+  int code = 0;
+  try {
+    SetUpDates(ctx.clock);
+    ctx.exitHandlers.Install([&ctx] { ctx.console.Finish(); });
+    ctx.environment = DetectEnvironment();
+    // A log still open when the program ends any other way gets its footer here.
+    ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
+    if (program.startup) program.startup(ctx);
+    if (program.readParameters) {
+      ctx.parameters = ReadParameters(ctx.args, ctx.workDir, ctx.console);
+    }
+    ctx.timer.InitTimer();
+    ctx.exitHandlers.Install([&ctx] { ctx.timer.RestoreTimer(); });
+    ctx.startReading = ctx.timer.ReadTimer64();
+
+    if (program.dailyRun) SetBuiltInDays(ctx.settings, ctx.clock);
+    ConsoleSettingsStatus status(ctx.console);
+    ReadSettings(ctx.settings, ctx.workDir, ctx.clock, ctx.random, status);
+    ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
+    ctx.console.ClearScreen();
+    ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
+
+    ctx.files = std::make_unique<host::HostFiles>(ctx.workDir, ctx.settings.PathToTW, ctx.console,
+                                                  ctx.clock);
+    ctx.files->SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
+    if (!ctx.files->ReadConfig()) platform::EndProgram(1);
+    if (ctx.settings.EnableLogging) {
+      ctx.console.OpenLog(platform::ResolveDosPath(ctx.workDir, kLogFileName).path,
+                          program.startNewLog, LogDateText(ctx.files->Config().Today),
+                          LogTimeText(ctx.clock.Now()));
+    }
+
+    body(ctx);
+
+    ctx.ShowElapsedTime();
+    if (ctx.settings.EnableLogging) ctx.console.CloseLog();
+    if (program.cursorToLine24) {
+      ctx.console.FullScreen();
+      ctx.console.GotoXY(1, 24);
+    }
+  } catch (const platform::ProgramExit& stop) {
+    code = stop.code;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%.*s: run-time failure: %s\n", static_cast<int>(program.name.size()),
+                 program.name.data(), e.what());
+    code = kRuntimeFailureExit;
+  }
+  ctx.exitHandlers.RunAll();
+  return code;
+}
+
+int EngineMain(int argc, char** argv, const EngineProgram& program, const ProgramHelp& help,
+               const std::function<void(EngineContext&)>& body) {
+  return EngineMain(argc, argv, help,
+                    [&](EngineContext& ctx) { return RunEngineFrame(program, ctx, body); });
+}
+
+int EngineMain(int argc, char** argv, const ProgramHelp& help,
+               const std::function<int(EngineContext&)>& run) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  platform::FdOutput out(1);
+  platform::FdOutput err(2);
+  CommandLine line;
+  if (auto code = ParseCommandLine(arguments, help, line, out, err)) return *code;
+  auto random = platform::RandomFromEnvironment();
+  auto clock = platform::ClockFromEnvironment();
+  if (!random || !clock) return 1;
+  std::error_code ec;
+  std::filesystem::path workDir = std::filesystem::current_path(ec);
+  if (ec) {
+    err.Write(std::string(help.name) + ": cannot determine the current directory\n");
+    return 1;
+  }
+  auto console = Console::ForStdout(line.colour);
+  EngineContext ctx(workDir, line.args, *clock, *random, *console);
+  return run(ctx);
+}
+
+}  // namespace foundation
