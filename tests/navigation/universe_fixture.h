@@ -115,7 +115,8 @@ class UniverseTest : public ::testing::Test {
   host::GameConfigRecord config_{};
   platform::StringOutput stdout_;
   platform::FixedClock clock_{platform::DateTime{2026, 12, 22, 1, 0, 0, 0}};
-  foundation::Console console_;
+  platform::StringOutput plain_;  // the console's lines as a pipe receives them
+  foundation::Console console_{plain_, foundation::ConsoleOptions{foundation::ConsoleMode::Plain}};
   foundation::ModuleSettings settings_;
   navigation::Navigator nav_;
   std::unique_ptr<host::HostFiles> files_;
