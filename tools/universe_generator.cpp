@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -194,6 +195,8 @@ class Generator {
         std::string name;
         do {
           name = std::string(draw_.Pick(kSyllables)) + std::string(draw_.Pick(kSyllables));
+          for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
           name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
           name += draw_.Pick(
               std::array<std::string_view, 4>{" Station", " Outpost", " Port", " Market"});
@@ -410,6 +413,7 @@ class Generator {
 
   void MakePlanet(host::PlanetRecord& p, int type, int level, int sector) {
     std::string name = std::string(draw_.Pick(kSyllables)) + std::string(draw_.Pick(kSyllables));
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     p.Name.Set(name + std::string(draw_.Pick(kPlanetSuffixes)));
     if (!traders_.empty()) {

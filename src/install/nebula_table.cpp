@@ -14,10 +14,4 @@ std::array<NebulaEntry, kNebulaCount> InitialNebulaTable() {
   return table;
 }
 
-std::optional<std::size_t> FindNebulaName(std::string_view name) {
-  for (std::size_t i = 0; i < kNebulaCount; ++i)
-    if (kNebulaNames[i] == name) return i;
-  return std::nullopt;
-}
-
 }  // namespace install

@@ -84,6 +84,10 @@ struct NebulaEntry {
 std::array<NebulaEntry, kNebulaCount> InitialNebulaTable();
 
 // Index of `name` in kNebulaNames (exact match: case and blanks count), or nullopt.
-std::optional<std::size_t> FindNebulaName(std::string_view name);
+constexpr std::optional<std::size_t> FindNebulaName(std::string_view name) {
+  for (std::size_t i = 0; i < kNebulaCount; ++i)
+    if (kNebulaNames[i] == name) return i;
+  return std::nullopt;
+}
 
 }  // namespace install

@@ -1,0 +1,737 @@
+#include "tools/twdump.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "host/record_helpers.h"
+#include "host/records.h"
+#include "host/stamps.h"
+#include "host/tables.h"
+#include "install/nebula_table.h"
+#include "platform/dos_files.h"
+#include "tools/host_text.h"
+
+namespace tools {
+
+const char* const kTwdumpUsage =
+    "usage: twdump DIR [TYPE [N | FROM-TO | FROM-]] [options]\n"
+    "Shows the host records of the universe in DIR as text.\n"
+    "\n"
+    "  no TYPE          a summary: the configuration, records in use, nebulae\n"
+    "  TYPE             config, user, ship, sector, planet, port, corp, message, journal\n"
+    "                   (plurals and 'trader' accepted); without a number every record\n"
+    "                   in use; a single number shows that record even when it is free\n"
+    "  --all            free records too\n"
+    "  --fields A,B     only these fields (names as shown, any case)\n"
+    "  --colour WHEN    colours of message and journal texts: auto (when standard output\n"
+    "                   is a terminal), always, never; without colours the codes are removed\n"
+    "  --help           this text\n";
+
+namespace {
+
+enum class Kind { Config, User, Ship, Sector, Planet, Port, Corp, Message, Journal };
+
+struct KindInfo {
+  Kind kind;
+  std::string_view name;  // as shown in record headers
+  std::string_view file;
+  std::size_t size;
+};
+
+constexpr KindInfo kKinds[] = {
+    {Kind::Config, "config", "TWCFIG.DAT", host::GameConfigRecord::kSize},
+    {Kind::User, "user", "TWUSER.DAT", host::UserRecord::kSize},
+    {Kind::Ship, "ship", "TWSHIP.DAT", host::ShipRecord::kSize},
+    {Kind::Sector, "sector", "TWSECT.DAT", host::SectorRecord::kSize},
+    {Kind::Planet, "planet", "TWPLAN.DAT", host::PlanetRecord::kSize},
+    {Kind::Port, "port", "TWPORT.DAT", host::PortRecord::kSize},
+    {Kind::Corp, "corp", "TWCORP.DAT", host::CorpRecord::kSize},
+    {Kind::Message, "message", "TWSMF.DAT", host::MessageRecord::kSize},
+    {Kind::Journal, "journal", "TWOPENG.DAT", host::JournalRecord::kSize},
+};
+
+std::optional<KindInfo> KindNamed(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "trader" || text == "traders" || text == "users") text = "user";
+  if (text == "corporation" || text == "corporations" || text == "corps") text = "corp";
+  if (text == "cfg" || text == "configuration") text = "config";
+  if (text.size() > 1 && text.back() == 's' && text != "ships") text.pop_back();
+  if (text == "ships") text = "ship";
+  for (const auto& k : kKinds)
+    if (k.name == text) return k;
+  return std::nullopt;
+}
+
+// --- Value texts ------------------------------------------------------------------------
+
+std::string Num(long long v) {
+  return std::to_string(v);
+}
+
+std::string Real(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+template <std::size_t N>
+std::string Str(const host::PString<N>& s) {
+  std::string t = "\"" + Cp437Text(s.Get()) + "\"";
+  if (s.length > N) t += " (length byte " + Num(s.length) + ")";
+  return t;
+}
+
+template <std::size_t K>
+std::string Bytes(const std::array<std::uint8_t, K>& a) {
+  if (std::all_of(a.begin(), a.end(), [](std::uint8_t b) { return b == 0; }))
+    return K == 1 ? "0" : "all zero (" + Num(K) + " bytes)";
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (std::size_t i = 0; i < K; ++i) {
+    if (i == 48) return s + " ... (" + Num(K) + " bytes)";
+    if (i) s += ' ';
+    s += hex[a[i] >> 4];
+    s += hex[a[i] & 15];
+  }
+  return s;
+}
+
+std::string Owner(std::int16_t code) {
+  if (code > 0) return Num(code) + " (trader)";
+  if (code == 0) return "0 (nobody)";
+  if (auto c = host::CorpOfOwner(code)) return Num(code) + " (corporation " + Num(*c) + ")";
+  return Num(code);
+}
+
+std::string ShipClass(int k) {
+  const auto n = host::ShipClassNameAt(k);
+  return Num(k) + (n ? " (" + std::string(*n) + ")" : " (unknown)");
+}
+std::string PlanetType(int t) {
+  const auto n = host::PlanetTypeNameAt(t);
+  return Num(t) + (n ? " (" + std::string(*n) + ")" : " (unknown)");
+}
+std::string Citadel(int l) {
+  const auto n = host::CitadelLevelNameAt(l);
+  return Num(l) +
+         (n ? " (" + std::string(n->Level) + ", " + std::string(n->Citadel) + ")" : " (unknown)");
+}
+std::string FighterMode(int m) {
+  const auto n = host::FighterModeNameAt(m);
+  return Num(m) + (n ? " (" + std::string(n->Name) + ")" : " (unknown)");
+}
+std::string Scanner(int m) {
+  const auto n = host::ScannerNameAt(m);
+  return Num(m) + (n ? " (" + std::string(*n) + ")" : " (unknown)");
+}
+
+// Sector numbers as ranges: "1-10 55 120-121".
+std::string SectorList(const std::vector<int>& v) {
+  std::string s;
+  for (std::size_t i = 0; i < v.size();) {
+    std::size_t j = i;
+    while (j + 1 < v.size() && v[j + 1] == v[j] + 1) ++j;
+    if (!s.empty()) s += ' ';
+    s += Num(v[i]);
+    if (j > i) s += "-" + Num(v[j]);
+    i = j + 1;
+  }
+  return s.empty() ? "none" : s;
+}
+
+// --- Fields -----------------------------------------------------------------------------
+
+struct Context {
+  int sectors = host::kMaxExploredSector;  // from TWCFIG.DAT when there is one
+  bool colour = false;
+};
+
+template <typename R>
+struct FieldDef {
+  std::string_view name;
+  std::function<std::string(const R&, const Context&)> show;
+};
+
+#define F(field, expr)                                                            \
+  FieldDef<R> {                                                                   \
+#field, [](const R& r, const Context& c) -> std::string { (void)c; return expr; } \
+  }
+
+template <typename R>
+std::vector<FieldDef<R>> Fields();
+
+template <>
+std::vector<FieldDef<host::UserRecord>> Fields() {
+  using R = host::UserRecord;
+  return {
+      F(Name, Str(r.Name)),
+      F(LoginName, Str(r.LoginName)),
+      F(LastOnDay, Num(r.LastOnDay)),
+      F(KilledBy, Num(r.KilledBy)),
+      F(Turns, Num(r.Turns)),
+      F(U90, Bytes(r.U90)),
+      F(ExploredSectors,
+        [&] {
+          std::vector<int> v;
+          for (int s = 1; s <= c.sectors; ++s)
+            if (host::IsExplored(s, r, c.sectors)) v.push_back(s);
+          return Num(static_cast<long long>(v.size())) + ": " + SectorList(v);
+        }()),
+      F(U718, Bytes(r.U718)),
+      F(U1343, Real(r.U1343)),
+      F(U1351, Num(r.U1351)),
+      F(U1353, Real(r.U1353)),
+      F(U1361, Num(r.U1361)),
+      F(U1363, Real(r.U1363)),
+      F(U1371, Bytes(r.U1371)),
+      F(U1397, Num(r.U1397)),
+      F(U1398, Num(r.U1398)),
+      F(U1399, Num(r.U1399)),
+      F(U1400, Num(r.U1400)),
+      F(Sector, Num(r.Sector)),
+      F(TimesDestroyed, Num(r.TimesDestroyed)),
+      F(Corp, Num(r.Corp)),
+      F(InUse, Num(r.InUse)),
+      F(U1406, Num(r.U1406)),
+      F(U1408, Num(r.U1408)),
+      F(Alignment, Num(r.Alignment)),
+      F(Experience, Num(r.Experience)),
+      F(Ship, Num(r.Ship)),
+      F(U1420, Real(r.U1420.ToDouble())),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::ShipRecord>> Fields() {
+  using R = host::ShipRecord;
+  return {
+      F(Name, Str(r.Name)),
+      F(Registered, Str(r.Registered)),
+      F(Password, Str(r.Password)),
+      F(InUse, Num(r.InUse)),
+      F(Shields, Num(r.Shields)),
+      F(Fighters, Num(r.Fighters)),
+      F(Holds, Num(r.Holds)),
+      F(U98, Num(r.U98)),
+      F(U99, Num(r.U99)),
+      F(U100, Num(r.U100)),
+      F(U101, Num(r.U101)),
+      F(Sector, Num(r.Sector)),
+      F(U104, Num(r.U104)),
+      F(Owner, Owner(r.Owner)),
+      F(U108, Num(r.U108)),
+      F(ShipClass, ShipClass(r.ShipClass)),
+      F(U113, Num(r.U113)),
+      F(U114, Num(r.U114)),
+      F(U115, Num(r.U115)),
+      F(Cloak, Num(r.Cloak)),
+      F(Scanner, Scanner(r.Scanner)),
+      F(U118, Num(r.U118)),
+      F(ArmidMines, Num(r.ArmidMines)),
+      F(U120, Num(r.U120)),
+      F(U121, Bytes(r.U121)),
+      F(Kills, Num(r.Kills)),
+      F(U129, Num(r.U129)),
+      F(PhotonMissiles, Num(r.PhotonMissiles)),
+      F(U132, Num(r.U132)),
+      F(Corbomite, Num(r.Corbomite)),
+      F(U135, Num(r.U135)),
+      F(MineDisruptors, Num(r.MineDisruptors)),
+      F(U139, Num(r.U139)),
+      F(U140, Num(r.U140)),
+      F(U141, Num(r.U141)),
+      F(LimpetOwner, Owner(r.LimpetOwner)),
+      F(U144, Bytes(r.U144)),
+      F(U152, Num(r.U152)),
+      F(U153, Bytes(r.U153)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::SectorRecord>> Fields() {
+  using R = host::SectorRecord;
+  return {
+      F(Nebula, Str(r.Nebula)),
+      F(Beacon, Str(r.Beacon)),
+      F(Warps,
+        [&] {
+          std::string s;
+          for (std::int16_t w : r.Warps) s += (s.empty() ? "" : " ") + Num(w);
+          return s;
+        }()),
+      F(Port, Num(r.Port)),
+      F(NavHazard, Num(r.NavHazard)),
+      F(Fighters, Num(r.Fighters)),
+      F(FighterOwner, Owner(r.FighterOwner)),
+      F(ArmidMines, Num(r.ArmidMines)),
+      F(LimpetMines, Num(r.LimpetMines)),
+      F(U107, Bytes(r.U107)),
+      F(MineOwner, Owner(r.MineOwner)),
+      F(FighterMode, FighterMode(r.FighterMode)),
+      F(U116, Num(r.U116)),
+      F(U118, Num(r.U118)),
+      F(U120, Num(r.U120)),
+      F(U122, Bytes(r.U122)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::PlanetRecord>> Fields() {
+  using R = host::PlanetRecord;
+  return {
+      F(Name, Str(r.Name)),
+      F(CreatorName, Str(r.CreatorName)),
+      F(CreatedDay, Num(r.CreatedDay)),
+      F(UpdatedDay, Num(r.UpdatedDay)),
+      F(OreColonists, Num(r.OreColonists)),
+      F(OrgColonists, Num(r.OrgColonists)),
+      F(EquipColonists, Num(r.EquipColonists)),
+      F(FuelOre, Num(r.FuelOre)),
+      F(Organics, Num(r.Organics)),
+      F(Equipment, Num(r.Equipment)),
+      F(MilitaryReaction, Num(r.MilitaryReaction)),
+      F(QCannonAtmosphere, Num(r.QCannonAtmosphere)),
+      F(QCannonSector, Num(r.QCannonSector)),
+      F(PlanetType, PlanetType(r.PlanetType)),
+      F(Fighters, Num(r.Fighters)),
+      F(CitadelLevel, Citadel(r.CitadelLevel)),
+      F(Sector, Num(r.Sector)),
+      F(InUse, Num(r.InUse)),
+      F(CitadelDaysLeft, Num(r.CitadelDaysLeft)),
+      F(Owner, Owner(r.Owner)),
+      F(Shields, Num(r.Shields)),
+      F(CitadelCredits, Real(r.CitadelCredits)),
+      F(U138, Num(r.U138)),
+      F(Interdictor, Num(r.Interdictor)),
+      F(U141, Bytes(r.U141)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::PortRecord>> Fields() {
+  using R = host::PortRecord;
+  return {
+      F(Name, Str(r.Name)),
+      F(U42, Bytes(r.U42)),
+      F(Active, Num(r.Active)),
+      F(U106, Bytes(r.U106)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::CorpRecord>> Fields() {
+  using R = host::CorpRecord;
+  return {
+      F(Name, Str(r.Name)),         F(CeoName, Str(r.CeoName)), F(Created, Str(r.Created)),
+      F(Password, Str(r.Password)), F(U102, Num(r.U102)),       F(U106, Num(r.U106)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::GameConfigRecord>> Fields() {
+  using R = host::GameConfigRecord;
+  return {
+      F(U0, Bytes(r.U0)),
+      F(StartDay, Num(r.StartDay)),
+      F(U63, Bytes(r.U63)),
+      F(Sectors, Num(r.Sectors)),
+      F(U126, Num(r.U126)),
+      F(Users, Num(r.Users)),
+      F(Ships, Num(r.Ships)),
+      F(Ports, Num(r.Ports)),
+      F(Planets, Num(r.Planets)),
+      F(U135, Num(r.U135)),
+      F(DailyTurns, Num(r.DailyTurns)),
+      F(U138, Bytes(r.U138)),
+      F(Today, Num(r.Today) + " (" + host::DateStamp(r.Today) + ")"),
+      F(U150, Bytes(r.U150)),
+      F(MaxPlanetsPerSector, Num(r.MaxPlanetsPerSector)),
+      F(MaxCorpMembers, Num(r.MaxCorpMembers)),
+      F(U163, Bytes(r.U163)),
+      F(SpecialPortSectors, Num(r.SpecialPortSectors[0]) + " " + Num(r.SpecialPortSectors[1]) +
+                                " " + Num(r.SpecialPortSectors[2])),
+      F(U207, Bytes(r.U207)),
+      F(DaysOutWhenKilled, Num(r.DaysOutWhenKilled)),
+      F(U310, Bytes(r.U310)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::MessageRecord>> Fields() {
+  using R = host::MessageRecord;
+  return {
+      F(Text, HostText(r.Text.Get(), c.colour)),
+      F(ToUser, Num(r.ToUser)),
+      F(FromUser, Num(r.FromUser)),
+      F(Time, Str(r.Time)),
+      F(Date, Str(r.Date)),
+  };
+}
+
+template <>
+std::vector<FieldDef<host::JournalRecord>> Fields() {
+  using R = host::JournalRecord;
+  return {
+      F(Text, HostText(r.Text.Get(), c.colour)),
+      F(Time, Str(r.Time)),
+      F(Date, Str(r.Date)),
+  };
+}
+
+#undef F
+
+bool InUse(const host::UserRecord& r) {
+  return host::TraderInUse(r);
+}
+bool InUse(const host::ShipRecord& r) {
+  return host::ShipInUse(r);
+}
+bool InUse(const host::SectorRecord&) {
+  return true;
+}
+bool InUse(const host::PlanetRecord& r) {
+  return host::PlanetInUse(r);
+}
+bool InUse(const host::PortRecord& r) {
+  return host::PortActive(r);
+}
+bool InUse(const host::CorpRecord& r) {
+  return host::CorpInUse(r);
+}
+bool InUse(const host::GameConfigRecord&) {
+  return true;
+}
+bool InUse(const host::MessageRecord& r) {
+  return r.ToUser != 0;
+}
+bool InUse(const host::JournalRecord&) {
+  return true;
+}
+
+// --- Files ------------------------------------------------------------------------------
+
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+};
+
+FileBytes ReadWhole(const std::filesystem::path& dir, std::string_view name) {
+  FileBytes f;
+  const auto found = platform::ResolveDosPath(dir, name);
+  if (found.error != 0) {
+    f.error = (dir / std::string(name)).string() + ": no such file";
+    return f;
+  }
+  std::ifstream in(found.path, std::ios::binary);
+  if (!in) {
+    f.error = found.path.string() + ": cannot be read";
+    return f;
+  }
+  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return f;
+}
+
+template <typename R>
+R RecordAt(const std::vector<std::uint8_t>& bytes, std::size_t n) {
+  return R::Decode(std::span<const std::uint8_t, R::kSize>(bytes.data() + n * R::kSize, R::kSize));
+}
+
+template <typename R>
+std::size_t RecordCount(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() / R::kSize;
+}
+
+struct Selection {
+  std::optional<long long> from, to;  // to absent with from present: from to the end
+  bool single = false;
+  bool all = false;
+  std::vector<std::string> fields;
+};
+
+std::string Lower(std::string_view s) {
+  std::string t(s);
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
+class Dumper {
+ public:
+  Dumper(std::filesystem::path dir, platform::Output& out, platform::Output& err, Context context)
+      : dir_(std::move(dir)), out_(out), err_(err), c_(context) {}
+
+  // The configuration when TWCFIG.DAT can be read.
+  std::optional<host::GameConfigRecord> Config() {
+    FileBytes f = ReadWhole(dir_, "TWCFIG.DAT");
+    if (!f.error.empty() || f.bytes.size() < host::GameConfigRecord::kSize) return std::nullopt;
+    return RecordAt<host::GameConfigRecord>(f.bytes, 0);
+  }
+
+  template <typename R>
+  int Show(const KindInfo& kind, const Selection& sel, long long first, long long last) {
+    FileBytes f = ReadWhole(dir_, kind.file);
+    if (!f.error.empty()) return Fail(f.error);
+    const long long count = static_cast<long long>(RecordCount<R>(f.bytes));
+    auto fields = Fields<R>();
+    std::vector<const FieldDef<R>*> chosen;
+    for (const auto& name : sel.fields) {
+      const auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldDef<R>& d) {
+        return Lower(d.name) == Lower(name);
+      });
+      if (it == fields.end()) {
+        std::string known;
+        for (const auto& d : fields) known += " " + std::string(d.name);
+        err_.Write("twdump: " + std::string(kind.name) + " has no field " + name +
+                   "; its fields:" + known + "\n");
+        return 2;
+      }
+      chosen.push_back(&*it);
+    }
+    if (chosen.empty())
+      for (const auto& d : fields) chosen.push_back(&d);
+
+    long long from = sel.from.value_or(first);
+    long long to = sel.single ? from : sel.to.value_or(std::min(last, count - 1));
+    if (sel.from && !sel.single && !sel.to) to = count - 1;
+    if (from < 0 || from >= count || (sel.single && to >= count))
+      return Fail(std::string(kind.file) + " holds records 0 to " + Num(count - 1) +
+                  "; there is no record " + Num(from));
+    to = std::min(to, count - 1);
+    const bool compact =
+        sel.fields.empty() && (kind.kind == Kind::Message || kind.kind == Kind::Journal);
+    std::string text;
+    int shown = 0;
+    for (long long n = from; n <= to; ++n) {
+      const R r = RecordAt<R>(f.bytes, static_cast<std::size_t>(n));
+      if (!sel.single && !sel.all && !InUse(r)) continue;
+      ++shown;
+      if (compact) {
+        text += CompactLine(n, r);
+        continue;
+      }
+      text += std::string(kind.name);
+      if (kind.kind != Kind::Config) text += " " + Num(n);
+      if (!InUse(r)) text += " (free)";
+      text += "\n";
+      for (const auto* d : chosen)
+        text += "  " + std::string(d->name) + ": " + d->show(r, c_) + "\n";
+      if (text.size() > (1u << 16)) {
+        out_.Write(text);
+        text.clear();
+      }
+    }
+    if (shown == 0)
+      text +=
+          "no " + std::string(kind.name) + " records in use in " + Num(from) + "-" + Num(to) + "\n";
+    out_.Write(text);
+    return 0;
+  }
+
+  int Summary() {
+    const auto config = Config();
+    if (!config) return Fail((dir_ / "TWCFIG.DAT").string() + ": missing or short");
+    const auto& cfg = *config;
+    std::string s = "universe " + dir_.string() + "\n";
+    s += "  game day " + Num(cfg.Today) + " (" + host::DateStamp(cfg.Today) + "), started " +
+         Num(cfg.StartDay) + ", " + Num(cfg.DailyTurns) + " turns a day\n";
+    s += "  sectors " + Num(cfg.Sectors) + ", special ports " + Num(cfg.SpecialPortSectors[0]) +
+         " " + Num(cfg.SpecialPortSectors[1]) + " " + Num(cfg.SpecialPortSectors[2]) + "\n";
+    s += "  most planets per sector " + Num(cfg.MaxPlanetsPerSector) +
+         ", most corporation members " + Num(cfg.MaxCorpMembers) + ", days out when killed " +
+         Num(cfg.DaysOutWhenKilled) + "\n";
+    auto counts = [&]<typename R>(std::string_view label, std::string_view file,
+                                  long long records) {
+      FileBytes f = ReadWhole(dir_, file);
+      if (!f.error.empty()) {
+        s += "  " + std::string(label) + ": " + f.error + "\n";
+        return;
+      }
+      const long long have = static_cast<long long>(RecordCount<R>(f.bytes));
+      long long used = 0;
+      for (long long n = 1; n <= std::min(records, have - 1); ++n)
+        used += InUse(RecordAt<R>(f.bytes, static_cast<std::size_t>(n)));
+      s += "  " + std::string(label) + ": " + Num(used) + " in use, " + Num(records - used) +
+           " free of " + Num(records) + " records";
+      if (have - 1 < records) s += " (the file holds only " + Num(have - 1) + ")";
+      s += "\n";
+    };
+    counts.operator()<host::UserRecord>("traders", "TWUSER.DAT", cfg.Users);
+    counts.operator()<host::ShipRecord>("ships", "TWSHIP.DAT", cfg.Ships);
+    counts.operator()<host::PlanetRecord>("planets", "TWPLAN.DAT", cfg.Planets);
+    counts.operator()<host::PortRecord>("ports", "TWPORT.DAT", cfg.Ports);
+    counts.operator()<host::CorpRecord>("corporations", "TWCORP.DAT", host::kMaxCorps);
+    FileBytes sect = ReadWhole(dir_, "TWSECT.DAT");
+    if (sect.error.empty()) {
+      std::map<std::string, int> nebulae;
+      const long long have = static_cast<long long>(RecordCount<host::SectorRecord>(sect.bytes));
+      for (long long n = 1; n <= std::min<long long>(cfg.Sectors, have - 1); ++n) {
+        const auto r = RecordAt<host::SectorRecord>(sect.bytes, static_cast<std::size_t>(n));
+        if (!r.Nebula.Empty()) ++nebulae[r.Nebula.Get()];
+      }
+      s += "  nebulae " + Num(static_cast<long long>(nebulae.size())) + ":";
+      for (const auto& [name, size] : nebulae) {
+        s += " " + Cp437Text(name) + " (" + Num(size) + ")";
+        if (!install::FindNebulaName(name)) s += "*";
+      }
+      s += "\n";
+    }
+    out_.Write(s);
+    return 0;
+  }
+
+ private:
+  std::string CompactLine(long long n, const host::MessageRecord& m) {
+    return "#" + Num(n) + " to " + Num(m.ToUser) + " from " + Num(m.FromUser) + ", " +
+           Cp437Text(m.Date.Get()) + " " + Cp437Text(m.Time.Get()) + ": " +
+           HostText(m.Text.Get(), c_.colour) + "\n";
+  }
+  std::string CompactLine(long long n, const host::JournalRecord& j) {
+    return "#" + Num(n) + " " + Cp437Text(j.Date.Get()) + " " + Cp437Text(j.Time.Get()) + ": " +
+           HostText(j.Text.Get(), c_.colour) + "\n";
+  }
+  template <typename R>
+  std::string CompactLine(long long, const R&) {
+    return {};
+  }
+
+  int Fail(const std::string& text) {
+    err_.Write("twdump: " + text + "\n");
+    return 1;
+  }
+
+  std::filesystem::path dir_;
+  platform::Output& out_;
+  platform::Output& err_;
+  Context c_;
+};
+
+std::optional<long long> ParseNumber(std::string_view t) {
+  long long v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || v < 0)
+    return std::nullopt;
+  return v;
+}
+
+// "N", "A-B" or "A-".
+bool ParseSelection(std::string_view t, Selection& sel) {
+  const auto dash = t.find('-');
+  if (dash == std::string_view::npos) {
+    sel.from = ParseNumber(t);
+    sel.single = true;
+    return sel.from.has_value();
+  }
+  sel.from = ParseNumber(t.substr(0, dash));
+  if (!sel.from) return false;
+  if (dash + 1 == t.size()) return true;
+  sel.to = ParseNumber(t.substr(dash + 1));
+  return sel.to.has_value() && *sel.to >= *sel.from;
+}
+
+}  // namespace
+
+int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platform::Output& err,
+              bool terminal) {
+  std::vector<std::string> positional;
+  Selection sel;
+  std::string colour = "auto";
+  auto usageError = [&](const std::string& text) {
+    err.Write("twdump: " + text + "\nTry 'twdump --help'.\n");
+    return 2;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (a.starts_with("--")) {
+      if (const auto eq = a.find('='); eq != std::string::npos) {
+        value = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        hasValue = true;
+      }
+    }
+    auto take = [&]() {
+      if (!hasValue && i + 1 < args.size()) {
+        value = args[++i];
+        hasValue = true;
+      }
+      return hasValue;
+    };
+    if (a == "--help" || a == "-h") {
+      out.Write(kTwdumpUsage);
+      return 0;
+    } else if (a == "--all") {
+      sel.all = true;
+    } else if (a == "--fields") {
+      if (!take()) return usageError("--fields needs a list");
+      std::size_t start = 0;
+      while (start <= value.size()) {
+        const auto comma = value.find(',', start);
+        const std::string name =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!name.empty()) sel.fields.push_back(name);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (a == "--colour" || a == "--color") {
+      if (!take()) return usageError("--colour needs auto, always or never");
+      colour = value;
+      if (colour != "auto" && colour != "always" && colour != "never")
+        return usageError("--colour needs auto, always or never");
+    } else if (a.starts_with("-") && a.size() > 1) {
+      return usageError("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.empty()) return usageError("no directory given");
+  if (positional.size() > 3) return usageError("too many arguments");
+  Context context;
+  context.colour = colour == "always" || (colour == "auto" && terminal);
+  Dumper dumper(positional[0], out, err, context);
+  const auto config = dumper.Config();
+  if (config) context.sectors = std::min<int>(config->Sectors, host::kMaxExploredSector);
+  Dumper d(positional[0], out, err, context);
+  if (positional.size() == 1) return d.Summary();
+
+  const auto kind = KindNamed(positional[1]);
+  if (!kind) return usageError("unknown record type " + positional[1]);
+  if (positional.size() == 3 && !ParseSelection(positional[2], sel))
+    return usageError("not a record number or range: " + positional[2]);
+
+  // Default ranges: the record numbers the configuration gives, from 1.
+  const long long big = std::numeric_limits<long long>::max() / 2;
+  auto last = [&](long long fromConfig) { return config ? fromConfig : big; };
+  switch (kind->kind) {
+    case Kind::Config:
+      sel.single = true;
+      sel.from = 0;
+      return d.Show<host::GameConfigRecord>(*kind, sel, 0, 0);
+    case Kind::User:
+      return d.Show<host::UserRecord>(*kind, sel, 1, last(config ? config->Users : 0));
+    case Kind::Ship:
+      return d.Show<host::ShipRecord>(*kind, sel, 1, last(config ? config->Ships : 0));
+    case Kind::Sector:
+      return d.Show<host::SectorRecord>(*kind, sel, 1, last(config ? config->Sectors : 0));
+    case Kind::Planet:
+      return d.Show<host::PlanetRecord>(*kind, sel, 1, last(config ? config->Planets : 0));
+    case Kind::Port:
+      return d.Show<host::PortRecord>(*kind, sel, 1, last(config ? config->Ports : 0));
+    case Kind::Corp:
+      return d.Show<host::CorpRecord>(*kind, sel, 1, host::kMaxCorps);
+    case Kind::Message:
+      return d.Show<host::MessageRecord>(*kind, sel, 1, big);
+    case Kind::Journal:
+      return d.Show<host::JournalRecord>(*kind, sel, 0, big);
+  }
+  return 2;
+}
+
+}  // namespace tools
