@@ -1,0 +1,48 @@
+#pragma once
+// What the installer's steps share: the engine program's context, the warp map, the space
+// lanes, and GRAXIANS.UI while the territory is converted.
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/frame.h"
+#include "foundation/uninstall_file.h"
+#include "navigation/space_lanes.h"
+#include "navigation/warp_map.h"
+
+namespace install {
+
+inline constexpr std::string_view kEmpireName = "Graxian Empire";
+inline constexpr std::string_view kNeutralZoneName = "Graxian Neutral Zone";
+inline constexpr std::string_view kHomeBeacon = "< WARNING - GRAXIAN HOME SECTOR >";
+inline constexpr std::string_view kEmpireBeacon = "< WARNING - GRAXIAN EMPIRE >";
+inline constexpr std::string_view kNeutralZoneBeacon = "< BEWARE - GRAXIAN NEUTRAL ZONE >";
+inline constexpr std::string_view kCouncilName = "THE GRAXIAN HIGH COUNCIL";
+inline constexpr std::string_view kModuleName = "THE GRAXIANS";
+
+// The roster has six rows; more empire traders than that cannot be named.
+inline constexpr int kMaxEmpireTraders = 6;
+
+struct InstallContext {
+  explicit InstallContext(foundation::EngineContext& engine, navigation::Navigator& nav)
+      : ctx(engine), navigator(nav) {}
+
+  foundation::EngineContext& ctx;
+  navigation::Navigator& navigator;
+  navigation::SpaceLanes lanes;
+  foundation::UninstallWriter uninstall;  // closed when it could not be created
+  platform::TextFile stateFile;           // GRAXIANS.DAT while the installation writes it
+
+  host::HostFiles& Files() { return ctx.Files(); }
+  foundation::Console& Console() { return ctx.console; }
+  const foundation::ModuleSettings& Settings() const { return ctx.settings; }
+  // A status line on the screen and in the log.
+  void Status(std::string_view text) { ctx.console.WriteStatus(text, true, true); }
+  void Slice() { ctx.ReleaseTimeSlice(); }
+  // A refusal before anything was installed: GRAXIANS.UI and GRAXIANS.DAT were created
+  // empty by this run and are removed again, so they do not block the next attempt.
+  void RemoveModuleFiles();
+  // The number of empire traders: AllowAllToPlay, at most the roster's six rows.
+  int EmpireTraders() const;
+};
+
+}  // namespace install

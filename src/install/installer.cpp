@@ -1,0 +1,199 @@
+#include "install/installer.h"
+
+#include <memory>
+
+#include "dailyrun/notices.h"
+#include "foundation/colours.h"
+#include "foundation/state_file.h"
+#include "foundation/text.h"
+#include "host/host_files.h"
+#include "host/records.h"
+#include "install/empire.h"
+#include "install/territory.h"
+#include "platform/dos_files.h"
+#include "platform/exit.h"
+#include "platform/io_error.h"
+
+namespace install {
+
+using foundation::Green;
+using foundation::LightGreen;
+using foundation::LightRed;
+using foundation::Red;
+using foundation::White;
+
+const foundation::ProgramHelp kInstallerHelp = {
+    "graxinst",
+    "installs THE GRAXIANS into the TradeWars 2002 universe named by PathToTW in GRAXIANS.INI",
+    "Run it once, in the directory that holds GRAXIANS.INI, while the game is down.\n"
+    "When MAXHOPS.DAT is missing it asks for the maximum course length (ENTER or no\n"
+    "terminal: 255).\n"
+    "Exit codes: 0 installed; 1 GRAXIANS.UI exists, no game configuration, no space\n"
+    "lanes or no nebula fits; 99 too few empty records or GRAXIANS.DAT not creatable;\n"
+    "2 to 11 a host file failed.\n",
+};
+
+int InstallContext::EmpireTraders() const {
+  const int n = Settings().AllowAllToPlay;
+  return n > kMaxEmpireTraders ? kMaxEmpireTraders : n;
+}
+
+void InstallContext::RemoveModuleFiles() {
+  uninstall.Close();
+  foundation::DeleteUninstallFile(ctx.workDir);
+  stateFile.Close();
+  platform::DeleteDosFile(ctx.workDir, foundation::kStateFileName);
+}
+
+namespace {
+
+void SorryHeader(InstallContext& in) {
+  in.Status("");
+  in.Status("SORRY- CANNOT INSTALL!");
+  in.Status("");
+}
+
+// What Part of the host set a shortfall names, and its count.
+struct Requirement {
+  const char* label;
+  std::int32_t (host::HostFiles::*count)();
+  std::int32_t required;
+};
+
+}  // namespace
+
+bool CheckRecords(InstallContext& in) {
+  in.Status(Green() + "\xAF Checking for sufficient empty records...");
+  const Requirement requirements[] = {
+      {"Insufficient Empty Planet Records: ", &host::HostFiles::CountFreePlanets, kPlanetsRequired},
+      {"Insufficient Empty User Records: ", &host::HostFiles::CountFreeTraders, in.EmpireTraders()},
+      {"Insufficient Empty Ship Records: ", &host::HostFiles::CountFreeShips, kShipsRequired},
+      {"Insufficient Empty Corporate Records: ", &host::HostFiles::CountFreeCorps, kCorpsRequired},
+  };
+  for (const Requirement& r : requirements) {
+    const std::int32_t free = (in.Files().*r.count)();
+    if (free < r.required) {
+      in.Status(Red() + r.label + LightRed() + foundation::IntToText(free, 2) + Red() +
+                " available, " + LightRed() + foundation::IntToText(r.required, 2) + Red() +
+                " required.");
+      return false;
+    }
+  }
+  return true;
+}
+
+void Install(InstallContext& in) {
+  host::HostFiles& files = in.Files();
+  if (!CheckRecords(in)) {
+    files.CloseAll();
+    SorryHeader(in);
+    in.Status(std::string(kModuleName) +
+              " could not be installed, due to an insufficient number of empty");
+    in.Status("records available.  Try deleting some old users that do not play often,");
+    in.Status("or do a BIGBANG and specify a larger number of records for either Players,");
+    in.Status("Ships, Planets or Corporations.");
+    in.RemoveModuleFiles();
+    platform::EndProgram(99);
+  }
+
+  if (const int error = in.stateFile.Create(in.ctx.workDir, foundation::kStateFileName);
+      error != 0) {
+    in.Console().WriteStatus(LightGreen() + "**ERROR** " + Green() + "[" + LightGreen() +
+                                 std::to_string(error) + Green() + "] - " + LightGreen() +
+                                 std::string(platform::IoErrorText(error)),
+                             true, false);
+    in.Console().WriteStatus(
+        Green() + "This error occurred: creating: " + std::string(foundation::kStateFileName), true,
+        false);
+    files.CloseAll();
+    SorryHeader(in);
+    in.Status(std::string(kModuleName) +
+              " could not be installed, due to the inability to create the data");
+    in.Status("file " + std::string(foundation::kStateFileName) + ".");
+    in.RemoveModuleFiles();
+    platform::EndProgram(99);
+  }
+  in.Status(Green() + "  \xAF Sufficient empty records found, beginning installation...");
+
+  const std::int32_t home = SelectTerritory(in);
+  in.stateFile.WriteLine(std::to_string(home));
+
+  const std::int32_t corp = CreateCorporation(in);
+  in.stateFile.WriteLine(std::to_string(corp));
+  in.stateFile.Close();
+
+  CreateTraders(in, corp, home);
+
+  host::PlanetRecord planet{};
+  for (int row = 0; row < kHomePlanets; ++row) {
+    const std::int32_t p =
+        CreateHomePlanet(in, kRoster[static_cast<std::size_t>(row)].homePlanet, corp, home, planet);
+    files.WritePlanet(p, planet);
+  }
+  in.Status("");
+
+  SetUpDefences(in, corp, home);
+
+  files.AppendJournal(dailyrun::HostColour(12, 0) + std::string(kModuleName) +
+                      dailyrun::HostColour(4, 0) + " have been unleashed in this universe...");
+  files.AppendJournal(dailyrun::HostColour(12, 0) + "Traders Beware...");
+}
+
+void InstallerBody(InstallContext& in) {
+  auto& ctx = in.ctx;
+  ctx.console.ConfineFromCursor(23);
+
+  if (foundation::UninstallFileExists(ctx.workDir)) {
+    const std::string ui(foundation::kUninstallFileName);
+    in.Status(Red() + "Uninstall file: " + LightRed() + ui + Red() + " found.  Use " + LightRed() +
+              "GRAXUNIN.EXE" + Red() + " to remove");
+    in.Status(Red() + "the current installation of " + LightRed() + std::string(kModuleName) +
+              Red() + " first.  If it is not");
+    in.Status(Red() + "currently installed, then simply delete the uninstall file.");
+    platform::EndProgram(1);
+  }
+
+  in.Files().OpenAll();
+
+  navigation::LaneContext lanes{
+      in.navigator, in.Files(), ctx.settings, ctx.console, ctx.Keyboard(), ctx.workDir, [&ctx] {
+        ctx.ReleaseTimeSlice();
+      }};
+  if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
+
+  if (in.uninstall.Create(ctx.workDir) != 0) {
+    in.Status(Red() + "\xAF Error Creating Uninstall file " + LightRed() +
+              std::string(foundation::kUninstallFileName) + Red() + ".");
+    in.Status(Red() + "\xAF Sector information will not be saved.");
+  }
+
+  in.Status(White() + "\xAF BEGINNING INSTALATION...");
+  Install(in);
+  in.Status(White() + "\xAF INSTALATION COMPLETE...");
+
+  in.Files().CloseAll();
+  in.uninstall.Close();
+}
+
+foundation::EngineProgram InstallerProgram() {
+  foundation::EngineProgram program;
+  program.name = kInstallerHelp.name;
+  program.subtitle = true;
+  program.startNewLog = true;
+  return program;
+}
+
+int RunInstaller(foundation::EngineContext& ctx) {
+  auto navigator = std::make_shared<navigation::Navigator>();
+  foundation::EngineProgram program = InstallerProgram();
+  program.startup = [navigator](foundation::EngineContext& c) {
+    navigator->AllocateWarpMap(c.console);
+    c.exitHandlers.Install([navigator] { navigator->ReleaseWarpMap(); });
+  };
+  return foundation::RunEngineFrame(program, ctx, [navigator](foundation::EngineContext& c) {
+    InstallContext in(c, *navigator);
+    InstallerBody(in);
+  });
+}
+
+}  // namespace install
