@@ -165,6 +165,17 @@ std::string StripAnsi(std::string_view text) {
   }
 }
 
+bool WantColour(ColourChoice choice, bool terminal, const char* noColour) {
+  switch (choice) {
+    case ColourChoice::Always:
+      return true;
+    case ColourChoice::Never:
+      return false;
+    default:
+      return terminal && (noColour == nullptr || *noColour == '\0');
+  }
+}
+
 Console::Console() = default;
 
 Console::Console(platform::Output& sink, ConsoleOptions options) {
@@ -186,13 +197,7 @@ Console::~Console() {
 
 std::unique_ptr<Console> Console::ForStdout(ColourChoice choice) {
   bool terminal = platform::IsTerminal(1);
-  bool colour = false;
-  if (choice == ColourChoice::Always) {
-    colour = true;
-  } else if (choice == ColourChoice::Auto) {
-    const char* noColour = std::getenv("NO_COLOR");
-    colour = terminal && (noColour == nullptr || *noColour == '\0');
-  }
+  bool colour = WantColour(choice, terminal, std::getenv("NO_COLOR"));
   ConsoleOptions options{terminal ? ConsoleMode::Terminal : ConsoleMode::Plain, colour,
                          platform::LocaleIsUtf8()};
   if (terminal) platform::TerminalSize(1, options.rows, options.columns);

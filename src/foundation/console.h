@@ -39,6 +39,9 @@ std::string StripAnsi(std::string_view text);
 
 enum class ColourChoice { Auto, Always, Never };
 
+// Auto: colour on a terminal unless NO_COLOR is set to something non-empty.
+bool WantColour(ColourChoice choice, bool terminal, const char* noColour);
+
 enum class ConsoleMode {
   Screen,    // the virtual screen only (tests, programs without a screen)
   Terminal,  // drawn on a terminal with cursor positioning

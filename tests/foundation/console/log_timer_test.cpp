@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "foundation/colours.h"
+#include "foundation/console.h"
+#include "foundation/run_log.h"
+#include "foundation/timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "graxlog-XXXXXX").string();
+    path = ::mkdtemp(t.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string kSep = foundation::SeparatorLine;
+
+TEST(RunLog, PlainLogHasNoEscapeAndAppendsWholeSections) {
+  TempDir dir;
+  fs::path log = dir.path / "GRAXIANS.LOG";
+  for (int run = 0; run < 2; ++run) {
+    foundation::Console console;
+    console.Log().SetANSIInLog(false);
+    ASSERT_TRUE(console.OpenLog(log, false, "12/22/26", "01:05:45 PM"));
+    console.WriteStatus(foundation::Green() + "\xAF Step " + foundation::Yellow() + "one", false,
+                        true);
+    console.WriteStatus(foundation::Green() + " and more", true, true);
+    console.WriteStatus("screen only", true, false);
+    console.CloseLog();
+    console.CloseLog();  // a second close writes nothing
+  }
+  std::string section = kSep + "\r\n12/22/26 - 01:05:45 PM\r\n" + kSep + "\r\n" +
+                        "\xAF Step one and more\r\n" + kSep + "\r\n";
+  EXPECT_EQ(Read(log), section + section);
+  EXPECT_EQ(Read(log).find('\x1b'), std::string::npos);
+}
+
+TEST(RunLog, StartNewReplacesAndColourLogKeepsSequences) {
+  TempDir dir;
+  fs::path log = dir.path / "GRAXIANS.LOG";
+  { std::ofstream(log) << "old run\r\n"; }
+  foundation::RunLog runLog;
+  ASSERT_TRUE(runLog.Open(log, true, "01/02/03", "12:00:00 PM"));
+  runLog.Write(foundation::Red() + "x", true);
+  runLog.Close();
+  std::string lb = foundation::LightBlue();
+  EXPECT_EQ(Read(log), lb + kSep + "\r\n" + foundation::Yellow() + "01/02/03" +
+                           foundation::Green() + " - " + foundation::Yellow() + "12:00:00 PM\r\n" +
+                           lb + kSep + "\r\n" + foundation::Red() + "x\r\n" + lb + kSep +
+                           foundation::Grey() + "\r\n");
+}
+
+TEST(RunLog, LogThatCannotBeCreatedChangesNothingElse) {
+  TempDir dir;
+  // Even root cannot create a file below a plain file.
+  std::ofstream(dir.path / "file") << "x";
+  platform::StringOutput sink;
+  foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
+  EXPECT_FALSE(console.OpenLog(dir.path / "file" / "GRAXIANS.LOG", false, "a", "b"));
+  EXPECT_FALSE(console.LogOpen());
+  console.WriteStatus("still shown", true, true);
+  console.CloseLog();
+  console.Finish();
+  EXPECT_EQ(sink.Text(), "still shown\n");
+  EXPECT_EQ(Read(dir.path / "file"), "x");
+}
+
+TEST(RunLog, WriteErrorsAreSwallowed) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP();
+  foundation::RunLog runLog;
+  ASSERT_TRUE(runLog.Open("/dev/full", false, "a", "b"));
+  runLog.Write(std::string(100000, 'x'), true);
+  runLog.Close();
+  EXPECT_FALSE(runLog.IsOpen());
+}
+
+TEST(Timer, ElapsedMsSubtractsTheOverheadAndSurvivesTheWrap) {
+  std::uint64_t now = 0;
+  foundation::Timer timer([&now] { return now += 5; });
+  timer.InitTimer();
+  EXPECT_EQ(timer.TimerOverhead(), 5);
+  EXPECT_NEAR(timer.ElapsedMs(1000, 1000 + 1193182 + 5), 1000.0, 0.001);
+  // Just before and just after the 32-bit count wraps.
+  EXPECT_NEAR(timer.ElapsedMs(0xFFFFFF00u, 0x00000100u + 5), 1000.0 * 512 / foundation::kTimerHz,
+              1e-6);
+  // Back-to-back readings give no negative time.
+  EXPECT_NEAR(timer.ElapsedMs(7, 12), 0.0, 1e-9);
+  // Two hours in full-width counts are two hours, where the 32-bit reading wraps.
+  std::uint64_t twoHours = static_cast<std::uint64_t>(7200 * foundation::kTimerHz);
+  EXPECT_NEAR(timer.ElapsedMs64(100, 100 + twoHours + 5), 7200000.0, 1.0);
+}
+
+TEST(Timer, MonotonicClockCountsForward) {
+  foundation::Timer timer;
+  timer.InitTimer();
+  EXPECT_GE(timer.TimerOverhead(), 0);
+  EXPECT_LT(timer.TimerOverhead(), 32767);
+  std::uint64_t a = timer.ReadTimer64();
+  ::usleep(20000);
+  double ms = timer.ElapsedMs64(a, timer.ReadTimer64());
+  EXPECT_GE(ms, 19.0);
+  EXPECT_LT(ms, 5000.0);
+}
+
+TEST(Timer, ClosingLine) {
+  std::string r = foundation::Red(), lr = foundation::LightRed();
+  EXPECT_EQ(foundation::ElapsedTimeLine(12345.674),
+            r + "\xAF Elapsed Time: " + lr + "12,345.67" + r + " milliseconds...");
+  EXPECT_EQ(foundation::ElapsedTimeLine(3.5),
+            r + "\xAF Elapsed Time: " + lr + "3.50" + r + " milliseconds...");
+  EXPECT_EQ(foundation::ElapsedTimeLine(1234567.891),
+            r + "\xAF Elapsed Time: " + lr + "1,234,567.89" + r + " milliseconds...");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/colours.h"
+#include "foundation/console.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using foundation::Console;
+using foundation::ConsoleMode;
+
+const std::string E = "\x1b";
+
+TEST(PlainRendering, OneLinePerFinishedScreenLine) {
+  platform::StringOutput sink;
+  {
+    Console console(sink, {ConsoleMode::Plain, false, true});
+    console.WriteStatus("early line", true, false);
+    console.ClearScreen();
+    console.WriteStatus(foundation::LightBlue() + foundation::SeparatorLine, true, false);
+    console.WriteStatus("", true, false);
+    console.WriteStatus(foundation::Green() + "\xAF Counting: 1", false, false);
+    console.WriteStatus(E + "[1D2", false, false);  // a counter updated in place
+    console.WriteStatus(E + "[1D3", true, false);
+    console.WriteStatus("  \xAF last line without end", false, false);
+  }  // the console's end writes the pending line
+  EXPECT_EQ(sink.Text(), "early line\n" + foundation::SeparatorLine + "\n\n\xC2\xBB Counting: 3\n" +
+                             "  \xC2\xBB last line without end\n");
+}
+
+TEST(PlainRendering, ColourOnlyWhenAskedAndAsciiWithoutUtf8) {
+  platform::StringOutput sink;
+  Console console(sink, {ConsoleMode::Plain, true, false});
+  console.WriteStatus(foundation::Yellow() + "\xAF Y" + foundation::Grey() + " g", true, false);
+  EXPECT_EQ(sink.Text(), E + "[0;93m> Y" + E + "[0m g\n");
+}
+
+TEST(ColourChoice, NoColorAndTheSwitch) {
+  using foundation::ColourChoice;
+  using foundation::WantColour;
+  EXPECT_TRUE(WantColour(ColourChoice::Auto, true, nullptr));
+  EXPECT_TRUE(WantColour(ColourChoice::Auto, true, ""));
+  EXPECT_FALSE(WantColour(ColourChoice::Auto, true, "1"));
+  EXPECT_FALSE(WantColour(ColourChoice::Auto, false, nullptr));
+  EXPECT_TRUE(WantColour(ColourChoice::Always, false, "1"));
+  EXPECT_FALSE(WantColour(ColourChoice::Never, true, nullptr));
+}
+
+TEST(Cp437, MarkerAndBoxCharacters) {
+  EXPECT_EQ(platform::Cp437ToUtf8(0xAF), "\xC2\xBB");
+  EXPECT_EQ(platform::Cp437ToUtf8(0xC4), "\xE2\x94\x80");
+  EXPECT_EQ(platform::Cp437ToUtf8(0x84), "\xC3\xA4");
+  EXPECT_EQ(platform::Cp437ToUtf8('A'), "A");
+  EXPECT_EQ(platform::Cp437ToUtf8(0), " ");
+  EXPECT_EQ(platform::Cp437ToAscii(0xAF), '>');
+  EXPECT_EQ(platform::Cp437ToAscii(0xB3), '|');
+  EXPECT_EQ(platform::Cp437ToAscii(0x84), 'a');
+}
+
+// What the terminal shows: its output replayed onto a screen of its own (ASCII, no colour,
+// so the replaying interpreter understands every sequence the renderer sends).
+platform::TextScreen Replay(const std::string& terminalBytes) {
+  Console shown;
+  shown.Write(terminalBytes);
+  return shown.Screen();
+}
+
+TEST(TerminalRendering, TerminalShowsTheScreenAfterScrollingAndErasing) {
+  platform::StringOutput sink;
+  Console console(sink, {ConsoleMode::Terminal, false, false});
+  console.ClearScreen();
+  console.WriteStatus("BANNER \xAF top", true, false);
+  console.ConfineFromCursor(23);
+  for (int i = 0; i < 40; ++i) console.WriteStatus("status " + std::to_string(i), true, false);
+  console.WriteStatus("count 10", false, false);
+  console.WriteStatus(E + "[2D99" + E + "[K", false, false);
+  console.FullScreen();
+  console.GotoXY(1, 24);
+  console.Finish();
+  platform::TextScreen shown = Replay(sink.Text());
+  for (int row = 1; row <= 25; ++row) {
+    std::string want = console.Screen().RowText(row);
+    for (char& ch : want) ch = platform::Cp437ToAscii(static_cast<unsigned char>(ch));
+    EXPECT_EQ(shown.RowText(row), want) << row;
+  }
+  EXPECT_EQ(shown.RowText(1, 1, 12), "BANNER > top");
+  EXPECT_EQ(shown.RowText(22, 1, 9), "status 39");
+  EXPECT_EQ(shown.RowText(23, 1, 9), "count 99 ");
+  // The cursor ends where the program left it, in the default colours.
+  EXPECT_EQ(shown.WhereX(), 1);
+  EXPECT_EQ(shown.WhereY(), 24);
+  EXPECT_EQ(sink.Text().substr(sink.Text().size() - 4), E + "[0m");
+}
+
+TEST(TerminalRendering, SendsOnlyWhatChanged) {
+  platform::StringOutput sink;
+  Console console(sink, {ConsoleMode::Terminal, true, true});
+  console.Write(foundation::LightRed() + "abc");
+  sink.Clear();
+  console.Write(E + "[1;2H" + foundation::LightRed() + "X");
+  EXPECT_EQ(sink.Text(), E + "[1;2H" + E + "[0;91mX" + E + "[0m" + E + "[1;3H");
+}
+
+TEST(TerminalRendering, SmallTerminalIsClipped) {
+  platform::StringOutput sink;
+  foundation::ConsoleOptions options{ConsoleMode::Terminal, false, false};
+  options.rows = 10;
+  options.columns = 40;
+  Console console(sink, options);
+  console.Write(std::string(80, 'a') + E + "[20;1Hlow");
+  EXPECT_EQ(sink.Text().find("low"), std::string::npos);
+  platform::TextScreen shown = Replay(sink.Text());
+  EXPECT_EQ(shown.RowText(1, 1, 41), std::string(40, 'a') + " ");
+}
+
+}  // namespace
