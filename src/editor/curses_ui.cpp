@@ -369,7 +369,8 @@ ListModel::Outcome RunList(Terminal& term, const ListView& view, ListModel& mode
   menu_opts_off(m.menu, O_SHOWDESC);
   if (model.Tagging()) {
     menu_opts_off(m.menu, O_ONEVALUE);
-    set_menu_mark(m.menu, term.Utf8() ? "\u221A" : "*");
+    // The library counts a mark's bytes, not its columns: a one-byte mark, overdrawn below.
+    set_menu_mark(m.menu, "*");
   } else {
     set_menu_mark(m.menu, " ");
   }
@@ -391,6 +392,11 @@ ListModel::Outcome RunList(Terminal& term, const ListView& view, ListModel& mode
     set_current_item(m.menu, m.items[model.Current()]);
     if (model.Tagging()) {
       for (std::size_t i = 0; i < model.Count(); ++i) set_item_value(m.items[i], model.Tags()[i]);
+      for (std::size_t i = 0; i < model.Count(); ++i) {
+        if (!model.Tags()[i]) continue;
+        const Role role = i == model.Current() ? view.current : view.normal;
+        term.Put(m.sub, static_cast<int>(i), 0, "\xFB", role);
+      }
     }
     term.Update();
     const ListModel::Outcome out = model.HandleKey(term.ReadKey(win.Win()));

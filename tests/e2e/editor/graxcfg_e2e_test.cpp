@@ -1,0 +1,498 @@
+// graxcfg in a real terminal: tmux runs it on a private server in an 80 x 25 window, keys
+// go in with send-keys and the screen comes back with capture-pane.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kBin = std::string(GRAX_BIN_DIR) + "/graxcfg";
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+struct ShellResult {
+  int status;
+  std::string out;
+};
+
+ShellResult Shell(const std::string& command) {
+  ShellResult r{-1, {}};
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  r.status = pclose(p);
+  return r;
+}
+
+bool HaveTmux() {
+  return Shell("command -v tmux").status == 0;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// One private tmux server with one 80 x 25 (or other) window running a command.
+class Tmux {
+ public:
+  Tmux() {
+    static int counter = 0;
+    socket_ = "graxcfg-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  }
+  ~Tmux() { Shell(Base() + " kill-server"); }
+
+  bool Start(const std::string& command, int columns = 80, int rows = 25) {
+    const std::string cmd = Base() + " -f /dev/null new-session -d -x " + std::to_string(columns) +
+                            " -y " + std::to_string(rows) +
+                            " -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " +
+                            Quote(command);
+    return Shell(cmd).status == 0;
+  }
+
+  std::string Screen() { return Shell(Base() + " capture-pane -p").out; }
+
+  // Polls the screen until it holds text (or, with present false, until it does not).
+  bool WaitFor(const std::string& text, bool present = true,
+               std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if ((Screen().find(text) != std::string::npos) == present) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  // Named keys (Down, F2, C-u, ...).
+  void Keys(const std::string& keys) { Shell(Base() + " send-keys " + keys); }
+  // Literal text.
+  void Type(const std::string& text) { Shell(Base() + " send-keys -l " + Quote(text)); }
+
+  int PanePid() { return std::atoi(Shell(Base() + " display -p '#{pane_pid}'").out.c_str()); }
+
+ private:
+  std::string Base() const { return "tmux -L " + socket_; }
+  std::string socket_;
+};
+
+// A settings file in the writer's own form, values away from the editor's defaults, and
+// booleans written by hand in long forms.
+std::vector<std::string> FixtureLines() {
+  return {"",
+          "[GLOBAL]",
+          "PathToTW=C:\\TW2002",
+          "",
+          "[PLANETS]",
+          "InitialPlanetFuelOre=20000",
+          "InitialPlanetOrganics=20001",
+          "InitialPlanetEquipment=20002",
+          "InitialPlanetFighters=20003",
+          "InitialPlanetColonists=20004",
+          "InitialPlanetCitadel=5",
+          "InitialCitadelCredits=20005",
+          "InitialPlanetShieldLevel=20006",
+          "RestockPlanetFuelOre=2000",
+          "RestockPlanetOrganics=2001",
+          "RestockPlanetEquipment=2002",
+          "RestockPlanetFighters=2003",
+          "RestockPlanetColonists=2004",
+          "RestockPlanetShields=2005",
+          "",
+          "[HOME SECTOR]",
+          "InitialHomeSectorFighters=30000",
+          "InitialHomeSectorArmids=31",
+          "InitialHomeSectorLimpets=32",
+          "RestockHomeSectorFighters=3000",
+          "RestockHomeSectorArmids=33",
+          "RestockHomeSectorLimpets=34",
+          "",
+          "[TERRITORIAL]",
+          "InitialTerritorialFighters=40000",
+          "InitialTerritorialArmids=41",
+          "InitialTerritorialLimpets=42",
+          "RestockTerritorialFighters=4000",
+          "RestockTerritorialArmids=43",
+          "RestockTerritorialLimpets=44",
+          "",
+          "[NEUTRAL ZONE]",
+          "InitialNeutralZoneFighters=50000",
+          "InitialNeutralZoneArmids=51",
+          "InitialNeutralZoneLimpets=52",
+          "RestockNeutralZoneFighters=5000",
+          "RestockNeutralZoneArmids=53",
+          "RestockNeutralZoneLimpets=54",
+          "",
+          "[ATTACK]",
+          "AllowClaimPlanets=TRUE",
+          "AllowDestroyPlanets=no",
+          "AllowPhotons=On",
+          "AllowMineDisruptors=1",
+          "AllowPortDestruction=OFF",
+          "DestroyPortOdds=11",
+          "FindCloakedPlayerOdds=12",
+          "UseDeathDelay=yes",
+          "",
+          "[ADVANCEMENT]",
+          "AllowNewPlanets=Y",
+          "PlanetCreationOdds=13",
+          "AllowTerritoryExpansion=N",
+          "AllowCitadelUpgrades=Y",
+          "AllowFighterMineDrop=Y",
+          "FighterDropOdds=14",
+          "MaxFightersToDrop=150",
+          "DroppedFighterMode=OFFENSIVE",
+          "MineDropOdds=15",
+          "MaxMinesToDrop=16",
+          "",
+          "[SHIPS]",
+          "InitialShipClass=9",
+          "BestShipClass=15",
+          "",
+          "[LOGGING]",
+          "EnableLogging=Y",
+          "ANSIInLog=FALSE",
+          "",
+          "[MISCELLANEOUS]",
+          "KillMessages=Y",
+          "AllowAllToPlay=5",
+          "AllowFedSpace=N",
+          "EnableSound=Y",
+          "DaysToRun=246",
+          "DaysToRestock=1234567",
+          "TurnsPerDay=300",
+          "EnableTimeSlices=N",
+          "EnablePathCalculations=Y",
+          "EmpirePassword=SECRET"};
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+class GraxcfgE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(fs::exists(kBin)) << kBin;
+    dir_ = fs::temp_directory_path() /
+           ("graxcfg-e2e-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The shell prints a marker, runs the editor, then its exit status, and stays.
+  bool StartEditor(Tmux& t, const std::string& prefix = "", int columns = 80, int rows = 25) {
+    const std::string cmd = "cd " + Quote(dir_.string()) + " && echo BEFORE-GRAXCFG; " + prefix +
+                            Quote(kBin) + "; echo GRAXCFG-EXIT=$?; sleep 120";
+    return t.Start("sh -c " + Quote(cmd), columns, rows);
+  }
+
+  // From the menu, with the highlight on `from`, opens entry `to`.
+  void Choose(Tmux& t, int& from, int to) {
+    ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
+    for (; from < to; ++from) t.Keys("Down");
+    t.Keys("Enter");
+  }
+
+  fs::path Ini() const { return dir_ / "GRAXIANS.INI"; }
+  fs::path dir_;
+};
+
+TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
+  const ShellResult help = Shell(Quote(kBin) + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("GRAXIANS.INI"), std::string::npos) << help.out;
+  const ShellResult version = Shell(Quote(kBin) + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("graxcfg ", 0), 0u) << version.out;
+}
+
+// Every screen edited, every kind of pick list used, then saved.
+TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
+  const std::string original = Join(FixtureLines());
+  WriteFile(Ini(), original);
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t));
+  int at = 0;
+
+  Choose(t, at, 0);  // Global: the first character erases the old path
+  ASSERT_TRUE(t.WaitFor("[GLOBAL SETTINGS]")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("C:\\TW2002")) << t.Screen();
+  t.Type("/srv/tw2002");
+  t.Keys("F10");
+
+  Choose(t, at, 1);  // Planetary: first field, then Up wraps to the last one
+  ASSERT_TRUE(t.WaitFor("[PLANETARY SETTINGS]")) << t.Screen();
+  t.Keys("C-u");
+  t.Type("123456");
+  t.Keys("Up C-u");
+  t.Type("4000");
+  t.Keys("C-x");  // the second key of F10
+
+  Choose(t, at, 2);
+  ASSERT_TRUE(t.WaitFor("[HOME SECTOR DEFENSE SETTINGS]")) << t.Screen();
+  t.Keys("Down C-u");
+  t.Type("100");
+  t.Keys("F10");
+
+  Choose(t, at, 3);
+  ASSERT_TRUE(t.WaitFor("[TERRITORIAL DEFENSE SETTINGS]")) << t.Screen();
+  t.Keys("Down Down Down C-u");
+  t.Type("5000");
+  t.Keys("F10");
+
+  Choose(t, at, 4);
+  ASSERT_TRUE(t.WaitFor("[NEUTRAL ZONE DEFENSE SETTINGS]")) << t.Screen();
+  t.Keys("C-u");
+  t.Type("0");
+  t.Keys("F10");
+
+  Choose(t, at, 5);  // Attack: "n" moves on, "x" is refused, YES/NO list on the last field
+  ASSERT_TRUE(t.WaitFor("[ATTACK SETTINGS]")) << t.Screen();
+  t.Type("nx");
+  t.Keys("Up Up F2");
+  ASSERT_TRUE(t.WaitFor("NO  ")) << t.Screen();
+  t.Keys("Down Enter");
+  ASSERT_TRUE(t.WaitFor("NO  ", false)) << t.Screen();
+  t.Keys("F10");
+
+  Choose(t, at, 6);  // Advancement: the range message, then the fighter mode list
+  ASSERT_TRUE(t.WaitFor("[ADVANCEMENT SETTINGS]")) << t.Screen();
+  t.Keys("Down C-u");
+  t.Type("0");
+  t.Keys("Down");
+  ASSERT_TRUE(t.WaitFor("Error: Value must be in the range 1 to 100 - Press Any Key"))
+      << t.Screen();
+  t.Keys("Space");
+  ASSERT_TRUE(t.WaitFor("Press Any Key", false)) << t.Screen();
+  t.Keys("C-u");
+  t.Type("30");
+  t.Keys("Down Down Down Down Down C-u");
+  t.Type("1000000");
+  t.Keys("Down F2");
+  ASSERT_TRUE(t.WaitFor("Charge Toll")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Charge Toll", false)) << t.Screen();
+  t.Keys("F10");
+
+  Choose(t, at, 7);  // Ships: the class list, by F2 and by its second key
+  ASSERT_TRUE(t.WaitFor("[SHIP SETTINGS]")) << t.Screen();
+  t.Keys("F2");
+  ASSERT_TRUE(t.WaitFor("SHIP CLASSES")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("Interdictor Cruisor")) << t.Screen();
+  t.Keys("Down Down Down Down Enter");
+  ASSERT_TRUE(t.WaitFor("SHIP CLASSES", false)) << t.Screen();
+  t.Keys("Down C-p");
+  ASSERT_TRUE(t.WaitFor("SHIP CLASSES")) << t.Screen();
+  t.Keys("End Enter");
+  ASSERT_TRUE(t.WaitFor("SHIP CLASSES", false)) << t.Screen();
+  t.Keys("F10");
+
+  Choose(t, at, 8);
+  ASSERT_TRUE(t.WaitFor("[LOG FILE SETTINGS]")) << t.Screen();
+  t.Type("n");
+  t.Keys("F2");
+  ASSERT_TRUE(t.WaitFor("YES ")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("NO  ", false)) << t.Screen();
+  t.Keys("F10");
+
+  Choose(t, at, 9);  // Miscellaneous: players list, day tagging, days by hand
+  ASSERT_TRUE(t.WaitFor("[MISCELLANEOUS SETTINGS]")) << t.Screen();
+  t.Type("n");
+  t.Keys("F2");
+  ASSERT_TRUE(t.WaitFor("│ 6│")) << t.Screen();
+  t.Keys("Down Down Enter");
+  ASSERT_TRUE(t.WaitFor("│ 6│", false)) << t.Screen();
+  t.Keys("Down Down Down F2");
+  ASSERT_TRUE(t.WaitFor("Use the [SPACEBAR] to tag the days in the list.")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("√Wednesday")) << t.Screen();
+  t.Keys("Down Down Down Space");
+  ASSERT_TRUE(t.WaitFor("√Wednesday", false)) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("[SPACEBAR]", false)) << t.Screen();
+  t.Keys("Down C-u");
+  t.Type("r");
+  t.Keys("Down C-u");
+  t.Type("65535");
+  t.Keys("F10");
+
+  Choose(t, at, 10);  // Save Settings & Exit
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+
+  std::vector<std::string> want = FixtureLines();
+  const std::map<std::string, std::string> edits = {
+      {"PathToTW", "/SRV/TW2002"},
+      {"InitialPlanetFuelOre", "123456"},
+      {"RestockPlanetShields", "4000"},
+      {"InitialHomeSectorArmids", "100"},
+      {"RestockTerritorialFighters", "5000"},
+      {"InitialNeutralZoneFighters", "0"},
+      {"AllowClaimPlanets", "N"},
+      {"AllowDestroyPlanets", "N"},
+      {"AllowPhotons", "Y"},
+      {"AllowMineDisruptors", "Y"},
+      {"AllowPortDestruction", "N"},
+      {"UseDeathDelay", "N"},
+      {"PlanetCreationOdds", "30"},
+      {"MaxFightersToDrop", "1000000"},
+      {"DroppedFighterMode", "DEFENSIVE"},
+      {"InitialShipClass", "5"},
+      {"BestShipClass", "19"},
+      {"EnableLogging", "N"},
+      {"ANSIInLog", "Y"},
+      {"KillMessages", "N"},
+      {"AllowAllToPlay", "3"},
+      {"DaysToRun", "26"},
+      {"DaysToRestock", "R"},
+      {"TurnsPerDay", "65535"},
+  };
+  for (std::string& line : want) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    auto it = edits.find(line.substr(0, eq));
+    if (it != edits.end()) line = it->first + "=" + it->second;
+  }
+  EXPECT_EQ(ReadFile(Ini()), Join(want));
+  EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.001"));
+  const std::string after = t.Screen();
+  EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
+  EXPECT_EQ(after.find("CONFIGURATION"), std::string::npos) << after;
+}
+
+TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "Abort & Exit" : "Esc on the menu");
+    const std::string original = Join(FixtureLines());
+    WriteFile(Ini(), original);
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t));
+    int at = 0;
+    Choose(t, at, 1);
+    ASSERT_TRUE(t.WaitFor("[PLANETARY SETTINGS]")) << t.Screen();
+    t.Keys("C-u");
+    t.Type("777");
+    t.Keys("F10");
+    Choose(t, at, 5);
+    ASSERT_TRUE(t.WaitFor("[ATTACK SETTINGS]")) << t.Screen();
+    t.Type("n");
+    t.Keys("F10");
+    ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
+    if (abort) {
+      Choose(t, at, 11);
+    } else {
+      t.Keys("Escape");
+    }
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+    EXPECT_EQ(ReadFile(Ini()), original);
+    EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
+  }
+}
+
+TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t));
+  ASSERT_TRUE(t.WaitFor(" Unable to Open GRAXIANS.INI, default values will be used. "))
+      << t.Screen();
+  t.Keys("Space");
+  int at = 0;
+  Choose(t, at, 10);
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+  const std::string saved = ReadFile(Ini());
+  EXPECT_EQ(saved.rfind("\r\n[GLOBAL]\r\nPathToTW=\r\n\r\n[PLANETS]\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\r\nDroppedFighterMode=OFFENSIVE\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\nTurnsPerDay=250\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
+}
+
+TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
+  const std::string original = Join(FixtureLines());
+  WriteFile(Ini(), original);
+  Tmux t;
+  // No file may grow: the new GRAXIANS.INI cannot be written.
+  ASSERT_TRUE(StartEditor(t, "trap '' XFSZ; ulimit -f 0; "));
+  int at = 0;
+  Choose(t, at, 10);
+  ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
+  t.Keys("Space");
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
+  EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+}
+
+TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  for (const Case c : {Case{"Ctrl-C", SIGINT}, Case{"SIGTERM", SIGTERM}}) {
+    SCOPED_TRACE(c.name);
+    const std::string original = Join(FixtureLines());
+    WriteFile(Ini(), original);
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t));
+    int at = 0;
+    Choose(t, at, 1);
+    ASSERT_TRUE(t.WaitFor("[PLANETARY SETTINGS]")) << t.Screen();
+    if (c.signal == SIGINT) {
+      t.Keys("C-c");
+    } else {
+      const ShellResult child = Shell("pgrep -P " + std::to_string(t.PanePid()));
+      const int pid = std::atoi(child.out.c_str());
+      ASSERT_GT(pid, 0) << child.out;
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+    }
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=" + std::to_string(128 + c.signal))) << t.Screen();
+    const std::string after = t.Screen();
+    EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
+    EXPECT_EQ(after.find("PLANETARY"), std::string::npos) << after;
+    EXPECT_EQ(ReadFile(Ini()), original);
+  }
+}
+
+TEST_F(GraxcfgE2E, SmallTerminalGetsAMessage) {
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t, "", 70, 20));
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
+  EXPECT_NE(t.Screen().find("it needs at least 80 x 25"), std::string::npos) << t.Screen();
+  EXPECT_FALSE(fs::exists(Ini()));
+}
+
+}  // namespace
