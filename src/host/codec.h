@@ -35,7 +35,7 @@ struct PString {
   // Cuts the text to N characters; characters beyond the new length stay as they were.
   void Set(std::string_view text) {
     const std::size_t n = text.size() > N ? N : text.size();
-    std::memcpy(chars.data(), text.data(), n);
+    std::memmove(chars.data(), text.data(), n);  // the text may be a view of these bytes
     length = static_cast<std::uint8_t>(n);
   }
   // Only the length byte: the old characters stay behind.

@@ -85,6 +85,10 @@ TEST(PString, ReadsSetsAndKeepsOldCharacters) {
   EXPECT_EQ(std::string(s.chars.data(), 5), "ABLLO");
   s.length = 200;  // a damaged length byte reads as the capacity
   EXPECT_EQ(s.Get(), "ABLLO");
+  // A view of its own characters.
+  s.Set("ABCDE");
+  s.Set(std::string_view(s.chars.data() + 1, 3));
+  EXPECT_EQ(s.Get(), "BCD");
   // Code page 437 bytes pass through.
   s.Set("\xAF\x84");
   EXPECT_EQ(s.Get(), "\xAF\x84");
