@@ -2,10 +2,13 @@
 
 #include <langinfo.h>
 #include <menu.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "editor/palette.h"
 
@@ -85,6 +88,10 @@ int PendingSignal() {
 
 std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   std::unique_ptr<Terminal> t(new Terminal());
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "needs a terminal for its input and output";
+    return nullptr;
+  }
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
@@ -227,10 +234,15 @@ Key Terminal::ReadKey(WINDOW* w) {
           return Key::Of(KeyCode::Delete);
         case KEY_IC:
           return Key::Of(KeyCode::Insert);
+        case KEY_RESIZE:
+          // The windows keep their places; paint the whole screen again.
+          clearok(curscr, TRUE);
+          Update();
+          continue;
         default:
           if (ch == static_cast<wint_t>(KEY_F(2))) return Key::Of(KeyCode::PickList);
           if (ch == static_cast<wint_t>(KEY_F(10))) return Key::Of(KeyCode::Accept);
-          continue;  // resize and keys without a meaning here
+          continue;  // keys without a meaning here
       }
     }
     switch (ch) {
