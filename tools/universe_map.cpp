@@ -203,16 +203,11 @@ UniverseMap BuildMap(const MapOptions& options, platform::Random& random) {
     if (Percent(random, 6)) AddRandomOneWay(b, s, open, random);
   }
 
-  // Nebulae: each a tree of its own with a few extra inner links, hung on one gateway sector
-  // of open space; an embedded one is also linked to open space elsewhere.
+  // Nebulae: each hung on one gateway sector of open space first, while its entrance has
+  // room, then grown as a tree of its own with a few extra inner links; an embedded one is
+  // also linked to open space elsewhere.
   for (int i = 0; i < count; ++i) {
     NebulaPlan& plan = map.nebulae[static_cast<std::size_t>(i)];
-    std::vector<int> inner{plan.sectors.front()};
-    for (std::size_t k = 1; k < plan.sectors.size(); ++k)
-      AttachToTree(b, inner, plan.sectors[k], 3, random);
-    const int extra = static_cast<int>(plan.sectors.size()) / 4;
-    for (int k = 0; k < extra; ++k) AddRandomTwoWay(b, Pick(inner, random), inner, random, 4);
-    for (int k = 0; k < extra / 2; ++k) AddRandomOneWay(b, Pick(inner, random), inner, random, 4);
     bool hung = false;
     for (int tries = 0; !hung && tries < 64; ++tries) {
       const int gateway = Pick(open, random);
@@ -222,6 +217,12 @@ UniverseMap BuildMap(const MapOptions& options, platform::Random& random) {
     for (std::size_t k = 0; !hung && k < open.size(); ++k)
       hung = b.AddTwoWay(open[k], plan.sectors.front());
     if (!hung) throw std::logic_error("no gateway for a nebula");
+    std::vector<int> inner{plan.sectors.front()};
+    for (std::size_t k = 1; k < plan.sectors.size(); ++k)
+      AttachToTree(b, inner, plan.sectors[k], 3, random);
+    const int extra = static_cast<int>(plan.sectors.size()) / 4;
+    for (int k = 0; k < extra; ++k) AddRandomTwoWay(b, Pick(inner, random), inner, random, 4);
+    for (int k = 0; k < extra / 2; ++k) AddRandomOneWay(b, Pick(inner, random), inner, random, 4);
     if (plan.embedded) {
       const int links = 1 + random(3);
       for (int k = 0; k < links; ++k)
