@@ -474,9 +474,11 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
     if (c.signal == SIGINT) {
       t.Keys("C-c");
     } else {
-      const ShellResult child = Shell("pgrep -P " + std::to_string(t.PanePid()));
-      const int pid = std::atoi(child.out.c_str());
-      ASSERT_GT(pid, 0) << child.out;
+      // The editor is the only child of the pane's shell.
+      const std::string shell = std::to_string(t.PanePid());
+      const std::string children = ReadFile("/proc/" + shell + "/task/" + shell + "/children");
+      const int pid = std::atoi(children.c_str());
+      ASSERT_GT(pid, 0) << children;
       ASSERT_EQ(kill(pid, SIGTERM), 0);
     }
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=" + std::to_string(128 + c.signal))) << t.Screen();
