@@ -1,0 +1,187 @@
+// Runs the built graxturn on crafted universes, as cron or a shell pipe runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "turnreset/universe_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Trader;
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+// graxturn in `dir` with exactly the environment given (plus PATH).
+Result RunGraxturn(const fs::path& dir, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env) {
+  fs::path outFile = dir.parent_path() / (dir.filename().string() + ".out");
+  fs::path errFile = dir.parent_path() / (dir.filename().string() + ".err");
+  std::string program = std::string(GRAX_BIN_DIR) + "/graxturn";
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin"};
+  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+  std::vector<char*> argv, envp;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (!std::freopen(outFile.c_str(), "wb", stdout)) ::_exit(126);
+    if (!std::freopen(errFile.c_str(), "wb", stderr)) ::_exit(126);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  Result r;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = fixture::ReadFile(outFile);
+  r.err = fixture::ReadFile(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return r;
+}
+
+std::vector<std::string> OutLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
+    lines.push_back(text.substr(pos, end - pos));
+  }
+  return lines;
+}
+
+const std::map<std::string, std::string> kEnv = {
+    {"LANG", "C.UTF-8"}, {"GRAXIANS_CLOCK", "2026-12-22T21:30:05"}, {"GRAXIANS_SEED", "5"}};
+
+class Graxturn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    u.WriteSettings(
+        "[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=N\r\n[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
+    u.traders = {Trader("Zyrgon ", "GRAXIAN1", 500, 3), Trader("Player", "graxian", 10, 5),
+                 Trader("Ghost", "GRAXIAN2", 503, 0)};
+    u.WriteHost();
+  }
+  fixture::Universe u;
+};
+
+const std::string kSep =
+    "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
+
+TEST_F(Graxturn, PipeGetsPlainLinesAndTheLogTheRun) {
+  Result r = RunGraxturn(u.root, {"/NOIDLE", "LEVEL:3"}, kEnv);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> lines = OutLines(r.out);
+  ASSERT_EQ(lines.size(), 14u) << r.out;
+  EXPECT_EQ(lines[0], "\xC2\xBB  Reading GRAXIANS.INI...");
+  EXPECT_EQ(lines[1], kSep);
+  EXPECT_EQ(lines[2], std::string(30, ' ') + "THE GRAXIANS  v2.0.");
+  EXPECT_EQ(lines[5], kSep);
+  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[7], "\xC2\xBB Resetting GRAXIAN Players Turns...");
+  EXPECT_EQ(lines[8], "  \xC2\xBB Zyrgon's turns left have been reset to 77 for today;");
+  EXPECT_EQ(lines[9], "    Last on was also set to 1 day ago, (499)...");
+  EXPECT_EQ(lines[10], "  \xC2\xBB Ghost's turns left have been reset to 77 for today;");
+  EXPECT_EQ(lines[11], "    Player suffered Death Delay, Last on was NOT changed...");
+  EXPECT_EQ(lines[12], "\xC2\xBB Done...");
+  EXPECT_EQ(lines[13].rfind("\xC2\xBB Elapsed Time: ", 0), 0u);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+
+  std::vector<std::string> log = fixture::Lines(u.Log());
+  ASSERT_EQ(log.size(), 11u);
+  EXPECT_EQ(log[0], kSep);
+  EXPECT_EQ(log[1], "05/15/01 - 09:30:05 PM");
+  EXPECT_EQ(log[2], kSep);
+  for (int i = 3; i <= 8; ++i) {
+    std::string screen = lines[i + 4];
+    std::string cp437 = screen;
+    for (std::size_t p; (p = cp437.find("\xC2\xBB")) != std::string::npos;)
+      cp437.replace(p, 2, "\xAF");
+    EXPECT_EQ(log[i], cp437);
+  }
+  EXPECT_EQ(log[9].rfind("\xAF Elapsed Time: ", 0), 0u);
+  EXPECT_NE(log[9].find(" milliseconds..."), std::string::npos);
+  EXPECT_EQ(log[10], kSep);
+
+  EXPECT_EQ(u.User(1).Turns, 77);
+  EXPECT_EQ(u.User(2).Turns, 5);
+  EXPECT_EQ(u.User(3).LastOnDay, 503);
+}
+
+TEST_F(Graxturn, ColourAndCharacterSetOfThePipe) {
+  std::map<std::string, std::string> env = kEnv;
+  Result always = RunGraxturn(u.root, {"--color=always"}, env);
+  ASSERT_EQ(always.code, 0);
+  EXPECT_NE(always.out.find("\x1b[0;92m"), std::string::npos);  // light green title
+
+  env["NO_COLOR"] = "1";
+  Result noColour = RunGraxturn(u.root, {}, env);
+  EXPECT_EQ(noColour.out.find('\x1b'), std::string::npos);
+
+  env.erase("NO_COLOR");
+  env["LANG"] = "C";
+  Result ascii = RunGraxturn(u.root, {}, env);
+  EXPECT_NE(ascii.out.find("> Done..."), std::string::npos);
+  EXPECT_EQ(ascii.out.find("\xC2\xBB"), std::string::npos);
+}
+
+TEST_F(Graxturn, UnreadableSeedOrClockStopsBeforeAnyFile) {
+  std::string users = u.UsersBytes();
+  for (auto [key, value] :
+       {std::pair{"GRAXIANS_SEED", "12x"}, std::pair{"GRAXIANS_CLOCK", "2026-02-30T00:00:00"}}) {
+    std::map<std::string, std::string> env = kEnv;
+    env[key] = value;
+    Result r = RunGraxturn(u.root, {}, env);
+    EXPECT_EQ(r.code, 1) << key;
+    EXPECT_EQ(r.out, "") << key;
+    EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(u.root / "GRAXIANS.LOG"));
+  EXPECT_EQ(u.UsersBytes(), users);
+}
+
+TEST_F(Graxturn, HelpAndVersionComeFirst) {
+  std::map<std::string, std::string> env = kEnv;
+  env["GRAXIANS_SEED"] = "not a number";
+  Result help = RunGraxturn(u.root, {"--help"}, env);
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: graxturn", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  Result version = RunGraxturn(u.root, {"--version"}, env);
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("graxturn (graxians) ", 0), 0u);
+  EXPECT_FALSE(fs::exists(u.root / "GRAXIANS.LOG"));
+}
+
+TEST_F(Graxturn, ExitCodesOfMissingFiles) {
+  fs::remove(u.Game() / "TWUSER.DAT");
+  Result users = RunGraxturn(u.root, {}, kEnv);
+  EXPECT_EQ(users.code, 9);
+  EXPECT_NE(users.out.find("This error occurred: OPENING "), std::string::npos) << users.out;
+  // The log of the stopped run is complete, footer included.
+  std::vector<std::string> log = fixture::Lines(u.Log());
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[3], kSep);
+
+  fs::remove(u.Game() / "TWCFIG.DAT");
+  EXPECT_EQ(RunGraxturn(u.root, {}, kEnv).code, 1);
+  Result param = RunGraxturn(u.root, {"@nowhere.txt"}, kEnv);
+  EXPECT_EQ(param.code, 0);
+  EXPECT_EQ(param.out, "Error opening parameter file: nowhere.txt.\n");
+}
+
+}  // namespace
