@@ -576,11 +576,16 @@ class Dumper {
         if (!r.Nebula.Empty()) ++nebulae[r.Nebula.Get()];
       }
       s += "  nebulae " + Num(static_cast<long long>(nebulae.size())) + ":";
+      bool foreign = false;
       for (const auto& [name, size] : nebulae) {
         s += " " + Cp437Text(name) + " (" + Num(size) + ")";
-        if (!install::FindNebulaName(name)) s += "*";
+        if (!install::FindNebulaName(name)) {
+          s += "*";
+          foreign = true;
+        }
       }
       s += "\n";
+      if (foreign) s += "  * not a name the installer looks for\n";
     }
     out_.Write(s);
     return 0;

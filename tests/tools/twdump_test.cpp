@@ -65,6 +65,7 @@ class Dump : public ::testing::Test {
     u.sectors[2].Fighters = 77;
     u.sectors[2].FighterOwner = -13;
     u.sectors[2].FighterMode = 1;
+    u.sectors[3].Nebula.Set("Graxian Empire");
     u.planets.resize(2);
     u.ports.resize(2);
     u.corps.resize(51);
@@ -145,7 +146,10 @@ TEST_F(Dump, SummaryCountsRecordsAndNebulae) {
   const std::string& t = out_.Text();
   EXPECT_NE(t.find("  traders: 1 in use, 1 free of 2 records\n"), std::string::npos) << t;
   EXPECT_NE(t.find("  ships: 1 in use, 0 free of 1 records\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("  nebulae 1: Andromeda (1)\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  nebulae 2: Andromeda (1) Graxian Empire (1)*\n  * not a name the installer "
+                   "looks for\n"),
+            std::string::npos)
+      << t;
 }
 
 TEST_F(Dump, MistakesAreReported) {
