@@ -500,7 +500,8 @@ class Dumper {
     long long from = sel.from.value_or(first);
     long long to = sel.single ? from : sel.to.value_or(std::min(last, count - 1));
     if (sel.from && !sel.single && !sel.to) to = count - 1;
-    if (from < 0 || from >= count || (sel.single && to >= count))
+    // A range the file does not reach is empty unless its start was asked for.
+    if (sel.from && (from >= count || to >= count) && (sel.single || from >= count))
       return Fail(std::string(kind.file) + " holds records 0 to " + Num(count - 1) +
                   "; there is no record " + Num(from));
     to = std::min(to, count - 1);
@@ -528,8 +529,8 @@ class Dumper {
       }
     }
     if (shown == 0)
-      text +=
-          "no " + std::string(kind.name) + " records in use in " + Num(from) + "-" + Num(to) + "\n";
+      text += "no " + std::string(kind.name) + " records" + (sel.all ? "" : " in use") +
+              (from <= to ? " in " + Num(from) + "-" + Num(to) : "") + "\n";
     out_.Write(text);
     return 0;
   }

@@ -38,7 +38,7 @@ class Dump : public ::testing::Test {
     Universe u;
     u.config.Sectors = 3;
     u.config.Users = 2;
-    u.config.Ships = 1;
+    u.config.Ships = 4;
     u.config.Planets = 1;
     u.config.Ports = 1;
     u.config.Today = 9000;
@@ -123,6 +123,12 @@ TEST_F(Dump, RangesShowRecordsInUseUnlessAllIsAsked) {
   EXPECT_EQ(out_.Text(), "user 2 (free)\n  InUse: 1\n");
   ASSERT_EQ(Run({"planets"}), 0);
   EXPECT_EQ(out_.Text(), "no planet records in use in 1-1\n");
+  // A file shorter than the configuration says: what is there.
+  ASSERT_EQ(Run({"ship", "--fields", "name"}), 0);
+  EXPECT_EQ(out_.Text(), "ship 1\n  Name: \"The Quiet Gull\"\n");
+  std::filesystem::resize_file(dir_.Path() / "TWOPENG.DAT", 0);
+  ASSERT_EQ(Run({"journal"}), 0);
+  EXPECT_EQ(out_.Text(), "no journal records in use\n");
 }
 
 TEST_F(Dump, MessagesAndJournalShowTheirTextsInColourOnlyOnATerminal) {
@@ -145,7 +151,9 @@ TEST_F(Dump, SummaryCountsRecordsAndNebulae) {
   ASSERT_EQ(Run({}), 0) << err_.Text();
   const std::string& t = out_.Text();
   EXPECT_NE(t.find("  traders: 1 in use, 1 free of 2 records\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("  ships: 1 in use, 0 free of 1 records\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  ships: 1 in use, 3 free of 4 records (the file holds only 1)\n"),
+            std::string::npos)
+      << t;
   EXPECT_NE(t.find("  nebulae 2: Andromeda (1) Graxian Empire (1)*\n  * not a name the installer "
                    "looks for\n"),
             std::string::npos)
