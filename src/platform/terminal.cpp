@@ -364,22 +364,43 @@ TerminalRenderer::TerminalRenderer(Output& out, RenderOptions options, int rows,
       rows_(rows < kScreenRows ? rows : kScreenRows),
       columns_(columns < kScreenColumns ? columns : kScreenColumns) {}
 
-void TerminalRenderer::Refresh(const TextScreen& screen) {
+// What the terminal shows for a cell: a blank on the black background looks the same in any
+// foreground colour.
+Cell Visible(Cell cell, bool colour) {
+  if (cell.ch == 0 || cell.ch == 255) cell.ch = ' ';
+  if (!colour || (cell.ch == ' ' && (cell.attr & 0xF0) == 0)) cell.attr = kDefaultAttribute;
+  return cell;
+}
+
+std::string TerminalRenderer::Diff(const TextScreen& screen) {
   std::string s;
   if (!started_) {
     started_ = true;
     s += "\x1b[0m\x1b[H\x1b[2J";
     shown_.fill(Cell{' ', kDefaultAttribute});
   }
-  int sgr = options_.colour ? kDefaultAttribute : 0;
+  int sgr = kDefaultAttribute;
   int atRow = 0, atColumn = 0;  // where the terminal's cursor stands after our last glyph
   for (int r = 1; r <= rows_; ++r) {
     for (int c = 1; c <= columns_; ++c) {
-      const Cell& cell = screen.At(c, r);
+      Cell cell = Visible(screen.At(c, r), options_.colour);
       Cell& old = shown_[(r - 1) * kScreenColumns + (c - 1)];
       if (cell == old) continue;
-      if (atRow != r || atColumn != c) s += CursorTo(r, c);
-      if (options_.colour && cell.attr != sgr) {
+      if (atRow != r || atColumn != c) {
+        // A short gap of plain blanks is cheaper to write again than to jump over.
+        bool blanks = atRow == r && c > atColumn && c - atColumn <= 8 && (sgr & 0xF0) == 0;
+        for (int g = atColumn; blanks && g < c; ++g) {
+          blanks = shown_[(r - 1) * kScreenColumns + (g - 1)] == Cell{' ', kDefaultAttribute};
+        }
+        if (blanks) {
+          s.append(static_cast<std::size_t>(c - atColumn), ' ');
+        } else {
+          s += CursorTo(r, c);
+        }
+      }
+      // A plain blank looks the same in any colour without background or blink.
+      bool plainBlank = cell.ch == ' ' && cell.attr == kDefaultAttribute && (sgr & 0xF0) == 0;
+      if (cell.attr != sgr && !plainBlank) {
         s += AttributeSgr(cell.attr);
         sgr = cell.attr;
       }
@@ -393,12 +414,35 @@ void TerminalRenderer::Refresh(const TextScreen& screen) {
       atColumn = c + 1;
     }
   }
-  if (options_.colour && sgr != kDefaultAttribute) s += "\x1b[0m";
+  if (sgr != kDefaultAttribute) s += "\x1b[0m";
+  return s;
+}
+
+void TerminalRenderer::Refresh(const TextScreen& screen) {
+  std::string s = Diff(screen);
   int x = screen.ScreenX() > columns_ ? columns_ : screen.ScreenX();
   int y = screen.ScreenY() > rows_ ? rows_ : screen.ScreenY();
   s += CursorTo(y, x);
   s += pending_;
   pending_.clear();
+  out_.Write(s);
+}
+
+void TerminalRenderer::Scrolled(const TextScreen& screen, int left, int top, int right,
+                                int bottom) {
+  if (left != 1 || right != kScreenColumns || bottom > rows_ || top >= bottom) return;
+  std::string s = Diff(screen);
+  // Scroll the same region of the terminal: a line feed on its bottom margin.
+  s += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  s += CursorTo(bottom, 1) + "\n\x1b[r";
+  for (int r = top; r < bottom; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      shown_[(r - 1) * kScreenColumns + (c - 1)] = shown_[r * kScreenColumns + (c - 1)];
+    }
+  }
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    shown_[(bottom - 1) * kScreenColumns + (c - 1)] = Cell{' ', kDefaultAttribute};
+  }
   out_.Write(s);
 }
 

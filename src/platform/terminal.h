@@ -59,8 +59,12 @@ class TerminalRenderer : public ScreenRenderer {
   void Refresh(const TextScreen& screen) override;
   void Finish(const TextScreen& screen) override;
   void Bell() override;
+  // A full-width window scrolls on the terminal too, so only the new line is sent.
+  void Scrolled(const TextScreen& screen, int left, int top, int right, int bottom) override;
 
  private:
+  // Brings the terminal's cells up to the screen's; the bytes to send.
+  std::string Diff(const TextScreen& screen);
   Output& out_;
   RenderOptions options_;
   int rows_, columns_;

@@ -43,6 +43,7 @@ void TextScreen::ClrEol() {
 }
 
 void TextScreen::ScrollUp() {
+  if (observer_ != nullptr) observer_->Scrolled(*this, left_, top_, right_, bottom_);
   for (int r = top_; r < bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) {
       cells_[(r - 1) * kScreenColumns + (c - 1)] = cells_[r * kScreenColumns + (c - 1)];

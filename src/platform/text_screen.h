@@ -20,6 +20,8 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+class TextScreen;
+
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
@@ -27,6 +29,9 @@ class ScreenObserver {
   virtual void LineDone(int /*row*/) {}
   // The window is about to be cleared.
   virtual void BeforeClear() {}
+  // The window (screen coordinates) is about to scroll up by one line.
+  virtual void Scrolled(const TextScreen& /*screen*/, int /*left*/, int /*top*/, int /*right*/,
+                        int /*bottom*/) {}
   // A character was drawn on screen row `row`.
   virtual void Drawn(int /*row*/) {}
   virtual void Bell() {}

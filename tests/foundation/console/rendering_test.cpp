@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/colours.h"
 #include "foundation/console.h"
@@ -59,13 +62,56 @@ TEST(Cp437, MarkerAndBoxCharacters) {
   EXPECT_EQ(platform::Cp437ToAscii(0x84), 'a');
 }
 
-// What the terminal shows: its output replayed onto a screen of its own (ASCII, no colour,
-// so the replaying interpreter understands every sequence the renderer sends).
-platform::TextScreen Replay(const std::string& terminalBytes) {
-  Console shown;
-  shown.Write(terminalBytes);
-  return shown.Screen();
-}
+// A minimal VT100 of its own: what a terminal shows after the renderer's bytes (ASCII; cursor
+// position, erase display, scroll region, line feed, SGR ignored).
+struct Vt {
+  explicit Vt(const std::string& bytes, int rows = 25, int columns = 80)
+      : rows(rows), columns(columns), cells(rows, std::string(columns, ' ')), bottom(rows) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      char c = bytes[i];
+      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t j = i + 2;
+        std::string params;
+        while (j < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
+          params += bytes[j++];
+        }
+        Command(bytes[j], params);
+        i = j;
+      } else if (c == '\n') {
+        if (y == bottom) {
+          cells.erase(cells.begin() + (top - 1));
+          cells.insert(cells.begin() + (bottom - 1), std::string(columns, ' '));
+        } else if (y < rows) {
+          ++y;
+        }
+      } else if (c == '\r') {
+        x = 1;
+      } else if (c != '\a') {
+        if (x <= columns) cells[y - 1][x - 1] = c;
+        if (x <= columns) ++x;
+      }
+    }
+  }
+  void Command(char command, const std::string& params) {
+    int a = 0, b = 0;
+    std::sscanf(params.c_str(), "%d;%d", &a, &b);
+    if (command == 'H') {
+      y = a == 0 ? 1 : a;
+      x = b == 0 ? 1 : b;
+    } else if (command == 'J') {
+      for (auto& row : cells) row.assign(columns, ' ');
+    } else if (command == 'r') {
+      top = a == 0 ? 1 : a;
+      bottom = b == 0 ? rows : b;
+      x = y = 1;
+    }
+  }
+  int rows, columns;
+  std::vector<std::string> cells;
+  int top = 1, bottom;
+  int x = 1, y = 1;
+};
 
 TEST(TerminalRendering, TerminalShowsTheScreenAfterScrollingAndErasing) {
   platform::StringOutput sink;
@@ -79,18 +125,21 @@ TEST(TerminalRendering, TerminalShowsTheScreenAfterScrollingAndErasing) {
   console.FullScreen();
   console.GotoXY(1, 24);
   console.Finish();
-  platform::TextScreen shown = Replay(sink.Text());
+  Vt shown(sink.Text());
   for (int row = 1; row <= 25; ++row) {
     std::string want = console.Screen().RowText(row);
     for (char& ch : want) ch = platform::Cp437ToAscii(static_cast<unsigned char>(ch));
-    EXPECT_EQ(shown.RowText(row), want) << row;
+    EXPECT_EQ(shown.cells[row - 1], want) << row;
   }
-  EXPECT_EQ(shown.RowText(1, 1, 12), "BANNER > top");
-  EXPECT_EQ(shown.RowText(22, 1, 9), "status 39");
-  EXPECT_EQ(shown.RowText(23, 1, 9), "count 99 ");
+  EXPECT_EQ(shown.cells[0].substr(0, 12), "BANNER > top");
+  EXPECT_EQ(shown.cells[21].substr(0, 9), "status 39");
+  EXPECT_EQ(shown.cells[22].substr(0, 9), "count 99 ");
   // The cursor ends where the program left it, in the default colours.
-  EXPECT_EQ(shown.WhereX(), 1);
-  EXPECT_EQ(shown.WhereY(), 24);
+  EXPECT_EQ(shown.x, 1);
+  EXPECT_EQ(shown.y, 24);
+  // Scrolling moved the terminal's region instead of redrawing it: far fewer bytes than
+  // 40 redraws of the window.
+  EXPECT_LT(sink.Text().size(), 40u * 400u);
   EXPECT_EQ(sink.Text().substr(sink.Text().size() - 4), E + "[0m");
 }
 
@@ -111,8 +160,9 @@ TEST(TerminalRendering, SmallTerminalIsClipped) {
   Console console(sink, options);
   console.Write(std::string(80, 'a') + E + "[20;1Hlow");
   EXPECT_EQ(sink.Text().find("low"), std::string::npos);
-  platform::TextScreen shown = Replay(sink.Text());
-  EXPECT_EQ(shown.RowText(1, 1, 41), std::string(40, 'a') + " ");
+  Vt shown(sink.Text(), 10, 40);
+  EXPECT_EQ(shown.cells[0], std::string(40, 'a'));
+  EXPECT_EQ(shown.cells[1], std::string(40, ' '));
 }
 
 }  // namespace
