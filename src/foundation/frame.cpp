@@ -5,10 +5,12 @@
 
 #include "foundation/banner.h"
 #include "foundation/dates.h"
+#include "foundation/sound.h"
 #include "host/records.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 
 namespace foundation {
@@ -61,6 +63,18 @@ platform::Keyboard& EngineContext::Keyboard() {
     keyboard_ = ownKeyboard_.get();
   }
   return *keyboard_;
+}
+
+platform::Speaker& EngineContext::Speaker() {
+  if (speaker_ == nullptr) {
+    ownSpeaker_ = platform::OpenConsoleSpeaker();
+    speaker_ = ownSpeaker_.get();
+  }
+  return *speaker_;
+}
+
+void EngineContext::PlayEffect(std::uint8_t effect, std::int8_t pitch, std::uint16_t count) {
+  if (settings.EnableSound) foundation::PlayEffect(Speaker(), random, effect, pitch, count);
 }
 
 void EngineContext::ShowElapsedTime() {
@@ -117,6 +131,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
 
     ctx.ShowElapsedTime();
     if (ctx.settings.EnableLogging) ctx.console.CloseLog();
+    if (program.dailyRun) ctx.console.SetTextColour(7);
     if (program.cursorToLine24) {
       ctx.console.FullScreen();
       ctx.console.GotoXY(1, 24);

@@ -24,7 +24,8 @@
 
 namespace platform {
 class Keyboard;
-}
+class Speaker;
+}  // namespace platform
 
 namespace foundation {
 
@@ -53,7 +54,8 @@ struct EngineProgram {
   bool subtitle = false;        // "  INSTALLATION UTILITY" in the banner
   bool startNewLog = false;     // the installer starts a fresh log
   bool readParameters = false;  // NAME:VALUE / @file arguments (uninstaller, turn reset)
-  bool dailyRun = false;        // RunToday on Fridays, RestockToday, before the settings
+  // RunToday on Fridays and RestockToday before the settings; light grey at the end.
+  bool dailyRun = false;
   // At the end: full-screen window, cursor at column 1, row 24 (not the turn reset).
   bool cursorToLine24 = true;
   // Start-up of the program's own services after environment detection (the warp map);
@@ -93,9 +95,17 @@ struct EngineContext {
   // Shows the closing "» Elapsed Time: " line (screen and log).
   void ShowElapsedTime();
 
+  // The speaker of the sound effects: the console speaker unless one was set.
+  platform::Speaker& Speaker();
+  void SetSpeaker(platform::Speaker* speaker) { speaker_ = speaker; }
+  // PlayEffect on Speaker() when EnableSound is on.
+  void PlayEffect(std::uint8_t effect, std::int8_t pitch, std::uint16_t count);
+
  private:
   platform::Keyboard* keyboard_ = nullptr;
   std::unique_ptr<platform::Keyboard> ownKeyboard_;
+  platform::Speaker* speaker_ = nullptr;
+  std::unique_ptr<platform::Speaker> ownSpeaker_;
 };
 
 // Runs the program's body inside the frame and returns the exit code.

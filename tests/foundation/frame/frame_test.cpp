@@ -9,6 +9,7 @@
 #include "foundation/banner.h"
 #include "foundation/colours.h"
 #include "platform/exit.h"
+#include "platform/speaker.h"
 #include "turnreset/universe_fixture.h"
 
 namespace {
@@ -200,6 +201,25 @@ TEST(LogTexts, DateAndTwelveHourTime) {
   for (const Case& c : cases) {
     EXPECT_EQ(foundation::LogTimeText({2026, 1, 1, c.h, c.m, c.s, 0}), c.text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineContextSound, PlaysOnlyWithEnableSound) {
+  foundation::Console console;
+  platform::FixedClock clock({2026, 1, 1, 0, 0, 0, 0});
+  platform::Random random(1);
+  foundation::EngineContext ctx("/nonexistent", {}, clock, random, console);
+  platform::RecordingSpeaker speaker;
+  ctx.SetSpeaker(&speaker);
+  ctx.settings.EnableSound = false;
+  ctx.PlayEffect(8, 1, 4);
+  EXPECT_TRUE(speaker.events.empty());
+  ctx.settings.EnableSound = true;
+  ctx.PlayEffect(0, 1, 1);
+  EXPECT_EQ(speaker.events.size(), 9u);
 }
 
 }  // namespace
