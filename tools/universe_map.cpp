@@ -34,6 +34,17 @@ class WarpBuilder {
     return true;
   }
 
+  bool RemoveOneWay(int from, int to) {
+    auto& w = warps_[from];
+    const auto end = w.begin() + counts_[from];
+    const auto at = std::find(w.begin(), end, to);
+    if (at == end) return false;
+    std::copy(at + 1, end, at);
+    w[--counts_[from]] = 0;
+    return true;
+  }
+  const std::vector<std::array<std::int16_t, kMaxWarps>>& Warps() const { return warps_; }
+
   std::vector<std::array<std::int16_t, kMaxWarps>> Finish() {
     for (std::size_t s = 1; s < warps_.size(); ++s)
       std::sort(warps_[s].begin(), warps_[s].begin() + counts_[s]);
@@ -44,6 +55,52 @@ class WarpBuilder {
   std::vector<std::array<std::int16_t, kMaxWarps>> warps_;
   std::vector<int> counts_;
 };
+
+// The sectors on any shortest course from one of `ends` to another: whichever of several
+// equal courses a search takes, it stays within these.
+std::vector<char> OnShortestCourses(const std::vector<std::array<std::int16_t, kMaxWarps>>& warps,
+                                    const std::vector<int>& ends) {
+  const std::size_t n = warps.size();
+  std::vector<std::vector<int>> into(n);
+  for (std::size_t s = 1; s < n; ++s)
+    for (std::int16_t t : warps[s])
+      if (t > 0) into[static_cast<std::size_t>(t)].push_back(static_cast<int>(s));
+  auto distances = [&](int from, bool backward) {
+    std::vector<int> d(n, -1);
+    std::vector<int> queue{from};
+    d[static_cast<std::size_t>(from)] = 0;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      const auto s = static_cast<std::size_t>(queue[i]);
+      auto visit = [&](int t) {
+        if (d[static_cast<std::size_t>(t)] < 0) {
+          d[static_cast<std::size_t>(t)] = d[s] + 1;
+          queue.push_back(t);
+        }
+      };
+      if (backward) {
+        for (int t : into[s]) visit(t);
+      } else {
+        for (std::int16_t t : warps[s])
+          if (t > 0) visit(t);
+      }
+    }
+    return d;
+  };
+  std::vector<std::vector<int>> from, to;
+  for (int e : ends) {
+    from.push_back(distances(e, false));
+    to.push_back(distances(e, true));
+  }
+  std::vector<char> on(n, 0);
+  for (std::size_t a = 0; a < ends.size(); ++a)
+    for (std::size_t b = 0; b < ends.size(); ++b) {
+      const int d = from[a][static_cast<std::size_t>(ends[b])];
+      if (a == b || d < 0) continue;
+      for (std::size_t s = 1; s < n; ++s)
+        if (from[a][s] >= 0 && to[b][s] >= 0 && from[a][s] + to[b][s] == d) on[s] = 1;
+    }
+  return on;
+}
 
 template <typename T>
 void Shuffle(std::vector<T>& v, platform::Random& random) {
@@ -237,6 +294,43 @@ UniverseMap BuildMap(const MapOptions& options, platform::Random& random) {
         plan.sectors.push_back(port);
         map.nebulaOf[static_cast<std::size_t>(port)] = i;
       }
+    }
+  }
+
+  // Most nebulae kept free get more ways out than their gateway: warps to open space, some
+  // one-way. Those of a nebula that then lies on a shortest course between sector 1 and the
+  // special ports are taken back, until none does, so the installer's search still finds
+  // them off the space lanes.
+  std::vector<std::vector<std::pair<int, int>>> exits(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const NebulaPlan& plan = map.nebulae[static_cast<std::size_t>(i)];
+    if (!plan.keptFree || !Percent(random, 70)) continue;
+    auto& added = exits[static_cast<std::size_t>(i)];
+    const int links = 1 + random(3);
+    for (int k = 0; k < links; ++k) {
+      const int m = Pick(plan.sectors, random);
+      const int t = Pick(open, random);
+      if (Percent(random, 75)) {
+        if (b.AddTwoWay(m, t)) added.insert(added.end(), {{m, t}, {t, m}});
+      } else if (b.AddOneWay(m, t)) {
+        added.push_back({m, t});
+      }
+    }
+  }
+  const std::vector<int> ends{1, map.specialPorts[0], map.specialPorts[1], map.specialPorts[2]};
+  for (bool changed = true; changed;) {
+    changed = false;
+    const std::vector<char> on = OnShortestCourses(b.Warps(), ends);
+    for (int i = 0; i < count; ++i) {
+      auto& added = exits[static_cast<std::size_t>(i)];
+      const auto& members = map.nebulae[static_cast<std::size_t>(i)].sectors;
+      if (added.empty() || std::none_of(members.begin(), members.end(), [&](int s) {
+            return on[static_cast<std::size_t>(s)] != 0;
+          }))
+        continue;
+      for (const auto& [from, to] : added) b.RemoveOneWay(from, to);
+      added.clear();
+      changed = true;
     }
   }
 

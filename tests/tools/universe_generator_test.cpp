@@ -10,6 +10,7 @@
 #include "host/record_helpers.h"
 #include "host/tables.h"
 #include "install/nebula_table.h"
+#include "lanes.h"
 #include "temp_dir.h"
 
 namespace tools {
@@ -284,34 +285,6 @@ INSTANTIATE_TEST_SUITE_P(Universes, Consistency,
                          ::testing::Values(std::pair{16, 1ull}, std::pair{100, 2ull},
                                            std::pair{1000, 3ull}, std::pair{5000, 4ull}));
 
-// Distances over the warps from `from` (forward) or to it (backward); -1 unreachable.
-std::vector<int> Distances(const Universe& u, int from, bool backward) {
-  const int n = u.map.sectors;
-  std::vector<std::vector<int>> into(std::size_t(n) + 1);
-  if (backward)
-    for (int s = 1; s <= n; ++s)
-      for (std::int16_t t : u.sectors[std::size_t(s)].Warps)
-        if (t > 0) into[std::size_t(t)].push_back(s);
-  std::vector<int> d(std::size_t(n) + 1, -1);
-  std::vector<int> queue{from};
-  d[std::size_t(from)] = 0;
-  for (std::size_t i = 0; i < queue.size(); ++i) {
-    const int s = queue[i];
-    std::vector<int> next;
-    if (backward)
-      next = into[std::size_t(s)];
-    else
-      for (std::int16_t t : u.sectors[std::size_t(s)].Warps)
-        if (t > 0) next.push_back(t);
-    for (int t : next)
-      if (d[std::size_t(t)] < 0) {
-        d[std::size_t(t)] = d[std::size_t(s)] + 1;
-        queue.push_back(t);
-      }
-  }
-  return d;
-}
-
 // What the installer asks of a universe: free records for the empire, and a nebula of its
 // table with no planet, no special port and no sector on any shortest course between
 // sector 1 and the special ports (whichever of several equal courses is taken).
@@ -331,31 +304,21 @@ TEST_P(InstallerFit, FreeRecordsAndAnAcceptableNebula) {
   EXPECT_GE(countFree(u.planets, cfg.Planets, host::PlanetInUse), 4);
   EXPECT_GE(countFree(u.corps, 50, host::CorpInUse), 1);
 
-  const std::vector<int> ends{1, cfg.SpecialPortSectors[0], cfg.SpecialPortSectors[1],
-                              cfg.SpecialPortSectors[2]};
-  std::vector<std::vector<int>> from, to;
-  for (int e : ends) {
-    from.push_back(Distances(u, e, false));
-    to.push_back(Distances(u, e, true));
-  }
-  std::vector<char> onLane(std::size_t(sectors) + 1, 0);
-  for (std::size_t a = 0; a < ends.size(); ++a)
-    for (std::size_t b = 0; b < ends.size(); ++b) {
-      if (a == b) continue;
-      const int d = from[a][std::size_t(ends[b])];
-      ASSERT_GT(d, 0) << "course " << ends[a] << " to " << ends[b];
-      EXPECT_LE(d, 45) << "within the default maximum course length";
-      for (int s = 1; s <= sectors; ++s)
-        if (from[a][std::size_t(s)] >= 0 && to[b][std::size_t(s)] >= 0 &&
-            from[a][std::size_t(s)] + to[b][std::size_t(s)] == d)
-          onLane[std::size_t(s)] = 1;
-    }
+  tools_test::Warps warps;
+  for (const auto& rec : u.sectors) warps.push_back(rec.Warps);
+  int longest = 0;
+  const std::vector<char> onLane = tools_test::OnShortestCourses(
+      warps, {1, cfg.SpecialPortSectors[0], cfg.SpecialPortSectors[1], cfg.SpecialPortSectors[2]},
+      longest);
+  EXPECT_GT(longest, 0) << "every course between sector 1 and the special ports exists";
+  EXPECT_LE(longest, 45) << "within the default maximum course length";
   std::set<int> planetSectors;
   for (int n = 1; n <= cfg.Planets; ++n)
     if (host::PlanetInUse(u.planets[std::size_t(n)]))
       planetSectors.insert(u.planets[std::size_t(n)].Sector);
 
   int acceptable = 0;
+  std::set<std::string_view> passing;
   for (std::string_view name : install::kNebulaNames) {
     int size = 0;
     bool fails = false;
@@ -365,8 +328,23 @@ TEST_P(InstallerFit, FreeRecordsAndAnAcceptableNebula) {
       fails = fails || planetSectors.count(s) || host::IsSpecialPortSector(cfg, s) ||
               onLane[std::size_t(s)];
     }
-    acceptable += size > 0 && !fails;
+    if (size > 0 && !fails) passing.insert(name);
   }
+  acceptable = static_cast<int>(passing.size());
+  // Every nebula the generator kept free passes, and some of them have more than one way out.
+  int severalWaysOut = 0;
+  for (const NebulaPlan& plan : u.map.nebulae) {
+    if (!plan.keptFree) continue;
+    EXPECT_TRUE(passing.count(install::kNebulaNames[plan.nameIndex]))
+        << install::kNebulaNames[plan.nameIndex];
+    const std::set<int> members(plan.sectors.begin(), plan.sectors.end());
+    int boundary = 0;
+    for (int s = 1; s <= sectors; ++s)
+      for (std::int16_t t : u.sectors[std::size_t(s)].Warps)
+        boundary += t > 0 && (members.count(s) != members.count(t));
+    severalWaysOut += boundary > 2;
+  }
+  EXPECT_GT(severalWaysOut, 0);
   EXPECT_GE(acceptable, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "install/nebula_table.h"
+#include "lanes.h"
 
 namespace tools {
 namespace {
@@ -98,6 +99,29 @@ TEST_P(MapShape, WarpsNebulaeAndSpecialPortsAreWellFormed) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MapShape,
                          ::testing::Values(MapCase{16, 1}, MapCase{30, 2}, MapCase{200, 3},
                                            MapCase{1000, 4}, MapCase{1000, 5}, MapCase{5000, 6}));
+
+// Extra ways out of a nebula kept free are taken back when they put it on a shortest course;
+// that is rare, so many maps are looked at.
+TEST(MapNebulae, KeptFreeNebulaeStayOffEveryShortestCourseBetweenSectorOneAndTheSpecialPorts) {
+  int keptFree = 0;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    platform::Random random(seed);
+    MapOptions options;
+    options.sectors = seed % 3 == 0 ? 1000 : 150;
+    const UniverseMap map = BuildMap(options, random);
+    int longest = 0;
+    const auto on = tools_test::OnShortestCourses(
+        map.warps, {1, map.specialPorts[0], map.specialPorts[1], map.specialPorts[2]}, longest);
+    ASSERT_GT(longest, 0) << "seed " << seed;
+    for (const NebulaPlan& plan : map.nebulae) {
+      if (!plan.keptFree) continue;
+      ++keptFree;
+      for (int s : plan.sectors)
+        ASSERT_FALSE(on[std::size_t(s)]) << "seed " << seed << " sector " << s;
+    }
+  }
+  EXPECT_GT(keptFree, 300);
+}
 
 TEST(MapNebulae, CountFollowsTheOptionAndTheTableBoundsIt) {
   platform::Random random(9);
