@@ -374,6 +374,7 @@ Cell Visible(Cell cell, bool colour) {
 
 std::string TerminalRenderer::Diff(const TextScreen& screen) {
   std::string s;
+  bool fresh = !started_;
   if (!started_) {
     started_ = true;
     s += "\x1b[0m\x1b[H\x1b[2J";
@@ -382,6 +383,8 @@ std::string TerminalRenderer::Diff(const TextScreen& screen) {
   int sgr = kDefaultAttribute;
   int atRow = 0, atColumn = 0;  // where the terminal's cursor stands after our last glyph
   for (int r = 1; r <= rows_; ++r) {
+    if (screen.RowVersion(r) == seen_[r - 1] && !fresh) continue;
+    seen_[r - 1] = screen.RowVersion(r);
     for (int c = 1; c <= columns_; ++c) {
       Cell cell = Visible(screen.At(c, r), options_.colour);
       Cell& old = shown_[(r - 1) * kScreenColumns + (c - 1)];
@@ -444,6 +447,7 @@ void TerminalRenderer::Scrolled(const TextScreen& screen, int left, int top, int
     shown_[(bottom - 1) * kScreenColumns + (c - 1)] = Cell{' ', kDefaultAttribute};
   }
   out_.Write(s);
+  // The screen touches the rows it scrolls, so they are compared again on the next diff.
 }
 
 void TerminalRenderer::Finish(const TextScreen& screen) {

@@ -70,6 +70,7 @@ class TerminalRenderer : public ScreenRenderer {
   int rows_, columns_;
   bool started_ = false;
   std::array<Cell, kScreenColumns * kScreenRows> shown_{};
+  std::array<std::uint32_t, kScreenRows> seen_{};  // row versions already compared
   std::string pending_;
 };
 

@@ -24,6 +24,7 @@ void TextScreen::GotoXY(int column, int row) {
 }
 
 void TextScreen::ClearRect(int left, int top, int right, int bottom) {
+  Touch(top, bottom);
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) cells_[(r - 1) * kScreenColumns + (c - 1)] = {' ', attr_};
   }
@@ -44,6 +45,7 @@ void TextScreen::ClrEol() {
 
 void TextScreen::ScrollUp() {
   if (observer_ != nullptr) observer_->Scrolled(*this, left_, top_, right_, bottom_);
+  Touch(top_, bottom_);
   for (int r = top_; r < bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) {
       cells_[(r - 1) * kScreenColumns + (c - 1)] = cells_[r * kScreenColumns + (c - 1)];
@@ -84,6 +86,7 @@ void TextScreen::Put(unsigned char c) {
     LineFeed();
   }
   cells_[(ScreenY() - 1) * kScreenColumns + (ScreenX() - 1)] = {c, attr_};
+  Touch(ScreenY(), ScreenY());
   if (observer_ != nullptr) observer_->Drawn(ScreenY());
   if (++x_ > width) {
     x_ = 1;
@@ -98,6 +101,7 @@ void TextScreen::PutWithoutScroll(unsigned char c) {
     return;
   }
   cells_[(ScreenY() - 1) * kScreenColumns + (ScreenX() - 1)] = {c, attr_};
+  Touch(ScreenY(), ScreenY());
   if (observer_ != nullptr) observer_->Drawn(ScreenY());
   ++x_;  // one past the right edge; the next character wraps
 }

@@ -76,12 +76,22 @@ class TextScreen {
 
   void SetObserver(ScreenObserver* observer) { observer_ = observer; }
 
+  // Goes up whenever a cell of screen row `row` changes.
+  std::uint32_t RowVersion(int row) const {
+    return row >= 1 && row <= kScreenRows ? rowVersion_[row - 1] : 0;
+  }
+
  private:
   void LineFeed();
   void ScrollUp();
   void ClearRect(int left, int top, int right, int bottom);
 
+  void Touch(int top, int bottom) {
+    for (int r = top; r <= bottom; ++r) ++rowVersion_[r - 1];
+  }
+
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
+  std::array<std::uint32_t, kScreenRows> rowVersion_{};
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_ = kScreenRows;
   int x_ = 1, y_ = 1;
   std::uint8_t attr_ = kDefaultAttribute;
