@@ -435,7 +435,15 @@ FileBytes ReadWhole(const std::filesystem::path& dir, std::string_view name) {
     f.error = found.path.string() + ": cannot be read";
     return f;
   }
-  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(found.path, ec);
+  if (ec) {
+    f.error = found.path.string() + ": cannot be read";
+    return f;
+  }
+  f.bytes.resize(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+  f.bytes.resize(static_cast<std::size_t>(in.gcount()));
   return f;
 }
 
