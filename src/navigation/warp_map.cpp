@@ -58,6 +58,10 @@ void Navigator::Allocate() {
     distance_.assign(kMaxSectors + 1, 0);
     stamp_.assign(kMaxSectors + 1, 0);
     queue_.assign(kMaxSectors + 1, 0);
+    forward_.assign(kMaxSectors + 1, 0);
+    forwardStamp_.assign(kMaxSectors + 1, 0);
+    forwardQueue_.assign(kMaxSectors + 1, 0);
+    onCourse_.assign(kMaxSectors + 1, 0);
   } catch (const std::bad_alloc&) {
     ReleaseWarpMap();
     throw;
@@ -74,6 +78,10 @@ void Navigator::ReleaseWarpMap() {
   std::vector<std::int16_t>().swap(distance_);
   std::vector<std::uint32_t>().swap(stamp_);
   std::vector<std::int16_t>().swap(queue_);
+  std::vector<std::int16_t>().swap(forward_);
+  std::vector<std::uint32_t>().swap(forwardStamp_);
+  std::vector<std::int16_t>().swap(forwardQueue_);
+  std::vector<std::uint32_t>().swap(onCourse_);
   reverseDirty_ = true;
 }
 
@@ -122,68 +130,145 @@ void Navigator::BuildReverseIndex() {
 
 // The exhaustive depth-first search over loop-free courses that this replaces tries slots
 // 6 down to 1 and keeps the last course of the shortest length it meets, so its answer is
-// the shortest course whose slot choices, read from the start, are the lowest. Distances to
-// the destination (a breadth-first search over the reversed warps) give the same course
-// with a walk that takes, at every sector, the lowest slot one hop closer to the
-// destination. The cost is bounded by the size of the universe, not by the bound.
+// the shortest course whose slot choices, read from the start, are the lowest. Breadth-first
+// distances give the same course with a walk that takes, at every sector, the lowest slot
+// that lies one hop closer to the destination on some shortest course. The cost is bounded
+// by the size of the universe, not by the bound.
 bool Navigator::FindCourse(std::int32_t from, std::int32_t to) {
   best_.fill(0);
   bestHops_ = static_cast<std::int16_t>(maxCourseLength_);
   if (!Allocated() || !Usable(from) || !Usable(to)) return false;
   if (reverseDirty_) BuildReverseIndex();
-
   if (++generation_ == 0) {  // wrapped: old stamps could look current
     std::fill(stamp_.begin(), stamp_.end(), 0);
+    std::fill(forwardStamp_.begin(), forwardStamp_.end(), 0);
+    std::fill(onCourse_.begin(), onCourse_.end(), 0);
     generation_ = 1;
   }
-  auto labelled = [this](std::int32_t s) {
-    return stamp_[static_cast<std::size_t>(s)] == generation_;
-  };
+  const std::int32_t hops = from == to ? RoundTrip(from) : MeetHalfWay(from, to);
+  if (hops == 0) return false;
+  Walk(from, to, hops);
+  bestHops_ = static_cast<std::int16_t>(hops);
+  return true;
+}
 
-  // Breadth-first from the destination; stops as soon as the start is reached, when every
-  // sector closer to the destination than the start already has its distance.
-  std::int32_t hops = 0;
+// Back from the start to itself: distances to it over the reversed warps until a sector
+// that warps to it is among the start's own warps.
+std::int32_t Navigator::RoundTrip(std::int32_t start) {
   std::size_t head = 0, tail = 0;
-  queue_[tail++] = static_cast<std::int16_t>(to);
-  stamp_[static_cast<std::size_t>(to)] = generation_;
-  distance_[static_cast<std::size_t>(to)] = 0;
-  while (head < tail && hops == 0) {
+  Label(stamp_, distance_, start, 0);
+  queue_[tail++] = static_cast<std::int16_t>(start);
+  while (head < tail) {
     const std::int32_t u = queue_[head++];
     const std::int32_t d = distance_[static_cast<std::size_t>(u)];
-    if (d >= maxCourseLength_) break;
-    const auto begin = static_cast<std::size_t>(reverseStart_[static_cast<std::size_t>(u)]);
+    if (d >= maxCourseLength_) return 0;
     const auto end = static_cast<std::size_t>(reverseStart_[static_cast<std::size_t>(u) + 1]);
-    for (std::size_t i = begin; i < end; ++i) {
+    for (auto i = static_cast<std::size_t>(reverseStart_[static_cast<std::size_t>(u)]); i < end;
+         ++i) {
       const std::int32_t p = reverseFrom_[i];
-      if (p == from) {
-        hops = d + 1;
-        break;
+      // Every sector closer than d + 1 has its distance by now.
+      if (p == start) {
+        backDepth_ = d;
+        return d + 1;
       }
-      if (labelled(p)) continue;
-      stamp_[static_cast<std::size_t>(p)] = generation_;
-      distance_[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(d + 1);
+      if (Has(stamp_, p)) continue;
+      Label(stamp_, distance_, p, d + 1);
       queue_[tail++] = static_cast<std::int16_t>(p);
     }
   }
-  if (hops == 0) return false;
+  return 0;
+}
 
+// Breadth-first from both ends, a whole layer at a time on the side with the smaller layer.
+// The first layer that reaches a sector the other side has reached fixes the length; it is
+// finished, so that both sides hold every sector within their depth, and the sectors of the
+// start's side that lie on a shortest course are marked for the walk.
+std::int32_t Navigator::MeetHalfWay(std::int32_t from, std::int32_t to) {
+  std::size_t fHead = 0, fTail = 0, bHead = 0, bTail = 0;
+  Label(forwardStamp_, forward_, from, 0);
+  forwardQueue_[fTail++] = static_cast<std::int16_t>(from);
+  Label(stamp_, distance_, to, 0);
+  queue_[bTail++] = static_cast<std::int16_t>(to);
+  std::int32_t a = 0, b = 0;  // depths reached from the start and from the destination
+  bool met = false;
+  while (!met) {
+    if (a + b + 1 > maxCourseLength_ || fHead == fTail || bHead == bTail) return 0;
+    if (fTail - fHead <= bTail - bHead) {
+      const std::size_t layerEnd = fTail;
+      for (; fHead < layerEnd; ++fHead) {
+        for (std::int16_t w : warps_[static_cast<std::size_t>(forwardQueue_[fHead])]) {
+          if (!Usable(w) || Has(forwardStamp_, w)) continue;
+          Label(forwardStamp_, forward_, w, a + 1);
+          forwardQueue_[fTail++] = w;
+          met = met || Has(stamp_, w);
+        }
+      }
+      ++a;
+    } else {
+      const std::size_t layerEnd = bTail;
+      for (; bHead < layerEnd; ++bHead) {
+        const auto u = static_cast<std::size_t>(queue_[bHead]);
+        const auto end = static_cast<std::size_t>(reverseStart_[u + 1]);
+        for (auto i = static_cast<std::size_t>(reverseStart_[u]); i < end; ++i) {
+          const std::int16_t p = reverseFrom_[i];
+          if (Has(stamp_, p)) continue;
+          Label(stamp_, distance_, p, b + 1);
+          queue_[bTail++] = p;
+          met = met || Has(forwardStamp_, p);
+        }
+      }
+      ++b;
+    }
+  }
+  // A sector at the start's full depth is on a shortest course when the destination's side
+  // has it at the rest of the way; one nearer the start when it warps to such a sector one
+  // layer further on. The start's queue holds its sectors in layers, nearest first.
+  for (std::size_t i = fTail; i-- > 0;) {
+    const std::int16_t v = forwardQueue_[i];
+    const std::int32_t k = forward_[static_cast<std::size_t>(v)];
+    bool on = false;
+    if (k == a) {
+      on = Has(stamp_, v) && distance_[static_cast<std::size_t>(v)] == b;
+    } else {
+      for (std::int16_t w : warps_[static_cast<std::size_t>(v)]) {
+        if (Usable(w) && Has(forwardStamp_, w) && forward_[static_cast<std::size_t>(w)] == k + 1 &&
+            Has(onCourse_, w)) {
+          on = true;
+          break;
+        }
+      }
+    }
+    if (on) onCourse_[static_cast<std::size_t>(v)] = generation_;
+  }
+  backDepth_ = b;
+  return a + b;
+}
+
+// Position by position, the lowest slot whose sector is on a shortest course at the next
+// position: by its distance to the destination where that side reached it, else by the marks
+// of the start's side.
+void Navigator::Walk(std::int32_t from, std::int32_t to, std::int32_t hops) {
   best_[1] = static_cast<std::int16_t>(from);
   std::int32_t at = from;
-  for (std::int32_t left = hops; left > 1; --left) {
-    const WarpSlots& slots = warps_[static_cast<std::size_t>(at)];
+  for (std::int32_t pos = 1; pos < hops; ++pos) {
+    const std::int32_t left = hops - pos;
     std::int32_t next = 0;
-    for (std::int16_t w : slots) {
-      if (Usable(w) && labelled(w) && distance_[static_cast<std::size_t>(w)] == left - 1) {
+    for (std::int16_t w : warps_[static_cast<std::size_t>(at)]) {
+      if (!Usable(w)) continue;
+      const bool closer = left <= backDepth_
+                              ? Has(stamp_, w) && distance_[static_cast<std::size_t>(w)] == left
+                              : Has(forwardStamp_, w) &&
+                                    forward_[static_cast<std::size_t>(w)] == pos &&
+                                    Has(onCourse_, w);
+      if (closer) {
         next = w;
         break;
       }
     }
     at = next;
-    best_[static_cast<std::size_t>(hops - left + 2)] = static_cast<std::int16_t>(at);
+    best_[static_cast<std::size_t>(pos) + 1] = static_cast<std::int16_t>(at);
   }
   best_[static_cast<std::size_t>(hops) + 1] = static_cast<std::int16_t>(to);
-  bestHops_ = static_cast<std::int16_t>(hops);
-  return true;
 }
 
 std::string CourseToText(const CourseArray& course, int hops) {

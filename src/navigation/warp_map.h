@@ -106,6 +106,17 @@ class Navigator {
   void Allocate();
   void BuildReverseIndex();
   void ClearResult();
+  std::int32_t RoundTrip(std::int32_t start);
+  std::int32_t MeetHalfWay(std::int32_t from, std::int32_t to);
+  void Walk(std::int32_t from, std::int32_t to, std::int32_t hops);
+  bool Has(const std::vector<std::uint32_t>& stamps, std::int32_t s) const {
+    return stamps[static_cast<std::size_t>(s)] == generation_;
+  }
+  void Label(std::vector<std::uint32_t>& stamps, std::vector<std::int16_t>& dist, std::int32_t s,
+             std::int32_t d) {
+    stamps[static_cast<std::size_t>(s)] = generation_;
+    dist[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(d);
+  }
 
   std::vector<WarpSlots> warps_;  // index 0 unused
   std::int32_t sectors_ = kMaxSectors;
@@ -116,10 +127,18 @@ class Navigator {
   std::vector<std::int32_t> reverseStart_;
   std::vector<std::int32_t> reverseCursor_;
   std::vector<std::int16_t> reverseFrom_;
+  // Stamps equal to generation_ mark what the current search has reached.
+  std::uint32_t generation_ = 0;
+  // Hops to the destination, from the destination's side.
   std::vector<std::int16_t> distance_;
   std::vector<std::uint32_t> stamp_;
-  std::uint32_t generation_ = 0;
   std::vector<std::int16_t> queue_;
+  std::int32_t backDepth_ = 0;  // every sector this close to the destination has its distance
+  // Hops from the start, from the start's side, and its sectors on a shortest course.
+  std::vector<std::int16_t> forward_;
+  std::vector<std::uint32_t> forwardStamp_;
+  std::vector<std::int16_t> forwardQueue_;
+  std::vector<std::uint32_t> onCourse_;
 
   CourseArray best_{};
   std::int16_t bestHops_ = 0;

@@ -127,8 +127,11 @@ TEST(CourseSearch, AgreesWithLiteralSearchOnRandomUniverses) {
   int compared = 0, found = 0, ties = 0;
   for (int round = 0; round < 3000; ++round) {
     const bool hostLike = round % 3 == 2;
-    const std::int32_t n = hostLike ? std::uniform_int_distribution<int>(10, 40)(rng)
-                                    : std::uniform_int_distribution<int>(1, 9)(rng);
+    // Host-like universes up to a few hundred sectors, where courses meet half-way after
+    // several layers from each end.
+    const std::int32_t n = !hostLike        ? std::uniform_int_distribution<int>(1, 9)(rng)
+                           : round % 2 == 0 ? std::uniform_int_distribution<int>(10, 40)(rng)
+                                            : std::uniform_int_distribution<int>(100, 400)(rng);
     const Universe u = hostLike ? HostLikeUniverse(rng, n) : RandomUniverse(rng, n);
     Load(nav, u);
     std::uniform_int_distribution<int> sector(1, n);
@@ -136,7 +139,8 @@ TEST(CourseSearch, AgreesWithLiteralSearchOnRandomUniverses) {
       const int from = sector(rng);
       const int to = pair == 0 ? from : sector(rng);
       // Bounds below, at and above the distance; 255 only where the literal search is quick.
-      std::vector<int> bounds = {1, 2, 3, std::uniform_int_distribution<int>(4, 10)(rng)};
+      std::vector<int> bounds = {1, 2, 3,
+                                 std::uniform_int_distribution<int>(4, n > 40 ? 8 : 10)(rng)};
       if (!hostLike) bounds.push_back(255);
       for (int bound : bounds) {
         if (!AgreeWithLiteral(nav, u, from, to, bound, &ties)) return;
