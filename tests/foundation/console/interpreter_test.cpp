@@ -204,3 +204,34 @@ TEST(StripAnsi, RemovesEverySequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any bytes, also texts taken from damaged host records, keep the cursor on the screen.
+TEST(AnsiInterpreter, AnyBytesKeepTheCursorInsideTheWindow) {
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<unsigned>(state >> 33);
+  };
+  const std::string alphabet = "\x1b[;0123456789ABCDHJKfmsuX\t\r\n\x0c\x08\x07 a\xAF";
+  for (int round = 0; round < 300; ++round) {
+    Console console;
+    if (round % 2 == 1) console.Window(3, 4, 70, 20);
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+      text +=
+          (next() % 4 == 0) ? static_cast<char>(next() % 256) : alphabet[next() % alphabet.size()];
+    }
+    console.Write(text);
+    const platform::TextScreen& s = console.Screen();
+    int width = s.WindowRight() - s.WindowLeft() + 1;
+    int height = s.WindowBottom() - s.WindowTop() + 1;
+    ASSERT_GE(s.WhereX(), 1);
+    ASSERT_LE(s.WhereX(), width + 1);
+    ASSERT_GE(s.WhereY(), 1);
+    ASSERT_LE(s.WhereY(), height);
+  }
+}
+
+}  // namespace
