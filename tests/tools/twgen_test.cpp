@@ -25,6 +25,15 @@ TEST(Twgen, WritesTheNineFilesAndSaysWhat) {
   EXPECT_TRUE(err.Text().empty());
 }
 
+TEST(Twgen, ADirectoryThatCannotBeMadeEndsWithCodeOne) {
+  TempDir dir;
+  const auto file = dir.Path() / "plain-file";
+  std::ofstream(file) << "x";
+  platform::StringOutput out, err;
+  EXPECT_EQ(RunTwgen({(file / "tw").string(), "--sectors", "50"}, out, err), 1);
+  EXPECT_NE(err.Text().find("twgen: cannot create"), std::string::npos) << err.Text();
+}
+
 TEST(Twgen, UsageMistakesEndWithCodeTwo) {
   const struct {
     std::vector<std::string> args;
