@@ -187,7 +187,7 @@ TEST_F(InstallerTest, CreatesTerritoryEmpireAndJournal) {
   // Three traders in the first free records, each with the next free ship.
   const char* names[] = {"Tarvek", "Molrin", "D'sarro"};
   const char* shipNames[] = {"Dal'kesh-2", "Sar'moth-3", "Esh'val-4"};
-  const host::ShipClassEntry& cls = *host::ShipClassAt(10);
+  const host::ShipClassEntry cls = host::ShipClassAt(10).value();
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
     const host::UserRecord& u = after.users[static_cast<std::size_t>(3 + row)];
