@@ -11,6 +11,8 @@
 #include "install/host_fixture.h"
 #include "install/run_fixture.h"
 #include "install/territory.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
 
 namespace {
 
@@ -515,6 +517,33 @@ TEST(InstallerTables, StableSortKeepsTableOrderForEqualSizes) {
   std::string order;
   for (const auto& e : t) order += e.name;
   EXPECT_EQ(order, "DBEAC");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallerFaults, AStateFileThatCannotBeCreatedRefusesTheInstallation) {
+  fixture::TempDir dir;
+  CraftedUniverse().Write(dir.Path());
+  WriteBytes(dir.Path() / "FEDSPACE.DAT", "2\r\n3\r\n");
+  const auto host = fixture::Snapshot(dir.Path());
+  platform::InjectIoFault({platform::IoOp::Create, "GRAXIANS.DAT", 0, 1, platform::kAccessDenied});
+  const fixture::Run run =
+      fixture::RunProgram(dir.Path(), CraftedSettings(), install::RunInstaller);
+  platform::ClearIoFaults();
+  EXPECT_EQ(run.code, 99);
+  EXPECT_EQ(fixture::Snapshot(dir.Path()), host);
+  // The report goes to the screen only; the refusal to both.
+  EXPECT_NE(run.screen.find("**ERROR** [5] - File access denied."), std::string::npos)
+      << run.screen;
+  EXPECT_NE(run.screen.find("This error occurred: creating: GRAXIANS.DAT"), std::string::npos);
+  EXPECT_TRUE(HasLines(
+      run.log, {"", "SORRY- CANNOT INSTALL!", "",
+                "THE GRAXIANS could not be installed, due to the inability to create the data",
+                "file GRAXIANS.DAT."}))
+      << run.log;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "GRAXIANS.UI"));
 }
 
 }  // namespace
