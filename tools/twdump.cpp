@@ -63,8 +63,7 @@ std::optional<KindInfo> KindNamed(std::string text) {
   if (text == "trader" || text == "traders" || text == "users") text = "user";
   if (text == "corporation" || text == "corporations" || text == "corps") text = "corp";
   if (text == "cfg" || text == "configuration") text = "config";
-  if (text.size() > 1 && text.back() == 's' && text != "ships") text.pop_back();
-  if (text == "ships") text = "ship";
+  if (text.size() > 1 && text.back() == 's') text.pop_back();
   for (const auto& k : kKinds)
     if (k.name == text) return k;
   return std::nullopt;
@@ -457,6 +456,13 @@ std::size_t RecordCount(const std::vector<std::uint8_t>& bytes) {
   return bytes.size() / R::kSize;
 }
 
+// The configuration when TWCFIG.DAT can be read.
+std::optional<host::GameConfigRecord> ReadConfig(const std::filesystem::path& dir) {
+  FileBytes f = ReadWhole(dir, "TWCFIG.DAT");
+  if (!f.error.empty() || f.bytes.size() < host::GameConfigRecord::kSize) return std::nullopt;
+  return RecordAt<host::GameConfigRecord>(f.bytes, 0);
+}
+
 struct Selection {
   std::optional<long long> from, to;  // to absent with from present: from to the end
   bool single = false;
@@ -474,13 +480,6 @@ class Dumper {
  public:
   Dumper(std::filesystem::path dir, platform::Output& out, platform::Output& err, Context context)
       : dir_(std::move(dir)), out_(out), err_(err), c_(context) {}
-
-  // The configuration when TWCFIG.DAT can be read.
-  std::optional<host::GameConfigRecord> Config() {
-    FileBytes f = ReadWhole(dir_, "TWCFIG.DAT");
-    if (!f.error.empty() || f.bytes.size() < host::GameConfigRecord::kSize) return std::nullopt;
-    return RecordAt<host::GameConfigRecord>(f.bytes, 0);
-  }
 
   template <typename R>
   int Show(const KindInfo& kind, const Selection& sel, long long first, long long last) {
@@ -544,7 +543,7 @@ class Dumper {
   }
 
   int Summary() {
-    const auto config = Config();
+    const auto config = ReadConfig(dir_);
     if (!config) return Fail((dir_ / "TWCFIG.DAT").string() + ": missing or short");
     const auto& cfg = *config;
     std::string s = "universe " + dir_.string() + "\n";
@@ -709,8 +708,7 @@ int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platf
   if (positional.size() > 3) return usageError("too many arguments");
   Context context;
   context.colour = colour == "always" || (colour == "auto" && terminal);
-  Dumper dumper(positional[0], out, err, context);
-  const auto config = dumper.Config();
+  const auto config = ReadConfig(positional[0]);
   if (config) context.sectors = std::min<int>(config->Sectors, host::kMaxExploredSector);
   Dumper d(positional[0], out, err, context);
   if (positional.size() == 1) return d.Summary();

@@ -260,9 +260,9 @@ class Generator {
       user.U1397 = user.U1398 = user.U1399 = 1;
       if (t.ship == 0) {
         user.LastOnDay = static_cast<std::int16_t>(today_ + o_.daysOutWhenKilled);
-        user.KilledBy = static_cast<std::int16_t>(draw_.Percent(70)   ? draw_.Pick(traders_).record
-                                                  : draw_.Percent(50) ? 0
-                                                                      : -2);
+        // By another trader, a navigation hazard (0) or his own self-destruct (-2).
+        const int by = draw_.Percent(70) ? draw_.Pick(traders_).record : draw_.Percent(50) ? 0 : -2;
+        user.KilledBy = static_cast<std::int16_t>(by == t.record ? -2 : by);
         user.TimesDestroyed = static_cast<std::uint8_t>(user.TimesDestroyed + 1);
         user.Turns = 0;
         continue;
