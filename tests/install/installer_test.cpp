@@ -319,12 +319,16 @@ TEST_F(InstallerTest, CreatesTerritoryEmpireAndJournal) {
   EXPECT_TRUE(HasLines(run.log, {"\xAF INSTALATION COMPLETE..."}));
 }
 
-TEST_F(InstallerTest, RaisesMaxCorpMembersAndCapsTheRosterAtSix) {
+// MaxCorpMembers below the number of traders, and settings written by hand beyond what the
+// editor allows.
+TEST_F(InstallerTest, RaisesMaxCorpMembersAndBoundsHandWrittenSettings) {
   fixture::Universe u = CraftedUniverse();
   u.config.MaxCorpMembers = 4;
   Prepare(u);
   foundation::ModuleSettings s = CraftedSettings();
-  s.AllowAllToPlay = 9;  // written by hand: six rows of the roster is all there is
+  s.AllowAllToPlay = 9;         // six rows of the roster is all there is
+  s.InitialPlanetCitadel = 12;  // stored levels end at 7
+  s.InitialShipClass = 25;      // no such class: the escape pod, as every reader takes it
   const fixture::Run run = Install(s);
   ASSERT_EQ(run.code, 0) << run.screen;
   fixture::Universe after = u;
@@ -340,6 +344,12 @@ TEST_F(InstallerTest, RaisesMaxCorpMembersAndCapsTheRosterAtSix) {
   EXPECT_EQ(empire, 6);
   EXPECT_EQ(after.users[8].LoginName.Get(), "GRAXIAN6");
   EXPECT_EQ(after.users[8].Name.Get(), "Ortanya");
+  EXPECT_EQ(after.ships[after.users[8].Ship].ShipClass, 0);
+  EXPECT_EQ(after.ships[after.users[8].Ship].Shields, 30);
+  for (int p = 2; p <= 5; ++p) {
+    EXPECT_EQ(after.planets[static_cast<std::size_t>(p)].CitadelLevel, 7);
+    EXPECT_EQ(after.planets[static_cast<std::size_t>(p)].CitadelDaysLeft, 0);
+  }
 }
 
 TEST_F(InstallerTest, RefusesWhenAnUninstallFileExists) {
