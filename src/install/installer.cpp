@@ -142,6 +142,8 @@ void Install(InstallContext& in) {
 void InstallerBody(InstallContext& in) {
   auto& ctx = in.ctx;
   ctx.console.ConfineFromCursor(23);
+  // The territory's uninstall lines and the warp map hold at most 5000 sectors.
+  navigation::CheckUniverseSize(in.Files().Config(), ctx.console);
 
   if (foundation::UninstallFileExists(ctx.workDir)) {
     const std::string ui(foundation::kUninstallFileName);

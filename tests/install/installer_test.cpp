@@ -435,6 +435,17 @@ TEST_F(InstallerTest, RefusesForTooFewFreeRecords) {
   }
 }
 
+TEST_F(InstallerTest, RefusesAUniverseLargerThanTheWarpMap) {
+  fixture::Universe u = CraftedUniverse();
+  u.config.Sectors = 5001;
+  Prepare(u);
+  const auto host = fixture::Snapshot(dir.Path());
+  const fixture::Run run = Install(CraftedSettings());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(fixture::Snapshot(dir.Path()), host);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "GRAXIANS.UI"));
+}
+
 TEST_F(InstallerTest, SixFreeShipsAreEnoughForTwoTraders) {
   fixture::Universe u = CraftedUniverse();
   for (int n : {2, 3, 4}) {
