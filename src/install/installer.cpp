@@ -130,7 +130,6 @@ void Install(InstallContext& in) {
         CreateHomePlanet(in, kRoster[static_cast<std::size_t>(row)].homePlanet, corp, home, planet);
     files.WritePlanet(p, planet);
   }
-  in.Status("");
 
   SetUpDefences(in, corp, home);
 
