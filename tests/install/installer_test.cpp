@@ -316,7 +316,35 @@ TEST_F(InstallerTest, CreatesTerritoryEmpireAndJournal) {
                          ""}));
   EXPECT_TRUE(HasLines(run.log, {"\xAF Creating User Tarvek",
                                  "  \xAF Creating Tarvek's Current Ship, Dal'kesh-2..."}));
-  EXPECT_TRUE(HasLines(run.log, {"\xAF INSTALATION COMPLETE..."}));
+  EXPECT_TRUE(HasLines(
+      run.log, {"\xAF BEGINNING INSTALATION...", "\xAF Checking for sufficient empty records...",
+                "  \xAF Sufficient empty records found, beginning installation...",
+                "\xAF Calculating Nebulae Sizes...", "  \xAF Actacon is comprised of 4 sectors...",
+                "  \xAF Aegyptus is comprised of 0 sectors..."}));
+  EXPECT_TRUE(HasLines(run.log, {"  \xAF Vesta is comprised of 4 sectors...", "",
+                                 "\xAF Sorting Nebulaes...", "\xAF Searching for a Nebulae...",
+                                 "  \xAF Scanning Andromeda for existing planets..."}));
+  EXPECT_TRUE(HasLines(run.log, {"\xAF Making 10 the Home Sector...", "",
+                                 "\xAF Creating the rest of Graxian Empire...",
+                                 "  \xAF Converting sector 11 in Vesta to Graxian Empire...",
+                                 "  \xAF Converting sector 12 in Vesta to Graxian Empire...",
+                                 "  \xAF Converting sector 13 in Vesta to Graxian Empire...", "",
+                                 "\xAF Creating The Graxian Neutral Zone..."}));
+  EXPECT_TRUE(HasLines(run.log, {"\xAF Creating THE GRAXIAN HIGH COUNCIL Corporation...", "",
+                                 "\xAF Creating User Tarvek"}));
+  EXPECT_TRUE(HasLines(run.log, {"  \xAF Creating D'sarro's Current Ship, Esh'val-4...", "",
+                                 "\xAF Creating Home Planet Zhevrin in sector 10...",
+                                 "\xAF Creating Home Planet Ulthane in sector 10...",
+                                 "\xAF Creating Home Planet Casto Merin in sector 10...",
+                                 "\xAF Creating Home Planet Ydrassa in sector 10...",
+                                 "\xAF Setting up default Graxian Empire defenses...",
+                                 "\xAF Setting up default Graxian Neutral Zone defenses...",
+                                 "\xAF Setting up default Home Sector Defenses...",
+                                 "\xAF Beefing Up Defenses in Warps leading into Home Sector...",
+                                 "\xAF INSTALATION COMPLETE..."}))
+      << run.log;
+  EXPECT_NE(run.log.find("\r\n\xAF INSTALATION COMPLETE...\r\n\xAF Elapsed Time: "),
+            std::string::npos);
 }
 
 // MaxCorpMembers below the number of traders, and settings written by hand beyond what the
