@@ -9,6 +9,8 @@
 #include "host/record_helpers.h"
 #include "install/host_fixture.h"
 #include "install/run_fixture.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
 
 namespace {
 
@@ -239,6 +241,23 @@ TEST_F(UninstallerTest, ARenamedCorporationIsFoundByTheStateFile) {
   EXPECT_EQ(after.sectors[5].Nebula.Get(), "Graxian Empire");
   EXPECT_TRUE(HasLines(run.log, {"GRAXIANS.UI not found, Sector Nebulaes will not be restored."}));
   EXPECT_EQ(run.log.find("Restoring Sector"), std::string::npos);
+}
+
+TEST_F(UninstallerTest, AnUnreadableUninstallFileIsReportedAndRemoved) {
+  Prepare(Installed(), "   5Orion System\r\n");
+  platform::InjectIoFault({platform::IoOp::Open, "GRAXIANS.UI", 0, 1, platform::kAccessDenied});
+  const fixture::Run run = Uninstall();
+  platform::ClearIoFaults();
+  ASSERT_EQ(run.code, 0);
+  EXPECT_TRUE(HasLines(run.log, {"\xAF Error Opening Uninstall data file GRAXIANS.UI.",
+                                 "\xAF Sector Nebulaes will not be restored.",
+                                 "\xAF Removing Limpets from Trader Ships..."}))
+      << run.log;
+  fixture::Universe after = Installed();
+  after.Read(dir.Path());
+  EXPECT_EQ(after.sectors[5].Nebula.Get(), "Graxian Empire");
+  EXPECT_EQ(after.sectors[5].Fighters, 0);
+  EXPECT_FALSE(fs::exists(dir.Path() / "GRAXIANS.UI"));
 }
 
 TEST_F(UninstallerTest, TheCouncilNameMatchesInAnyCaseWithinLongerNames) {
