@@ -596,3 +596,24 @@ TEST(InstallerFaults, AStateFileThatCannotBeCreatedRefusesTheInstallation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstallerFaults, WithoutAnUninstallFileTheInstallationGoesOn) {
+  fixture::TempDir dir;
+  CraftedUniverse().Write(dir.Path());
+  WriteBytes(dir.Path() / "FEDSPACE.DAT", "2\r\n3\r\n");
+  platform::InjectIoFault({platform::IoOp::Create, "GRAXIANS.UI", 0, 1, platform::kAccessDenied});
+  const fixture::Run run =
+      fixture::RunProgram(dir.Path(), CraftedSettings(), install::RunInstaller);
+  platform::ClearIoFaults();
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(HasLines(
+      run.log, {"\xAF Error Creating Uninstall file GRAXIANS.UI.",
+                "\xAF Sector information will not be saved.", "\xAF BEGINNING INSTALATION..."}))
+      << run.log;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "GRAXIANS.UI"));
+  EXPECT_EQ(ReadBytes(dir.Path() / "GRAXIANS.DAT"), "10\r\n2\r\n");
+}
+
+}  // namespace
