@@ -1,9 +1,14 @@
 // Courses between many pairs of sectors and the space-lane computation on generated
 // universes of 1000 and 5000 sectors, and the literal depth-first search beside them at the
 // bounds where it finishes.
+//
+// Two kinds of universe (the first argument of every benchmark):
+//   0  twgen's universes, host files on disk (the lane computation reads them);
+//   1  denser ones, 2 to 6 warps per sector (4 on average), nine in ten both ways.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -35,10 +40,43 @@ using navigation::Navigator;
 using navigation::WarpSlots;
 
 constexpr int kPairs = 1000;
+constexpr int kTwgen = 0;
+constexpr int kDense = 1;
 
-// One generated universe: its host files on disk, its warps in a loaded navigator, and a
-// fixed list of course pairs.
+std::vector<WarpSlots> DenseWarps(int sectors, std::mt19937& rng) {
+  std::vector<std::vector<std::int16_t>> adj(static_cast<std::size_t>(sectors) + 1);
+  std::uniform_int_distribution<int> pick(1, sectors), pct(0, 99);
+  auto add = [&](int a, int b) {
+    auto& l = adj[static_cast<std::size_t>(a)];
+    if (a == b || l.size() >= 6 || std::find(l.begin(), l.end(), b) != l.end()) return false;
+    l.push_back(static_cast<std::int16_t>(b));
+    return true;
+  };
+  for (int s = 2; s <= sectors; ++s) {  // a spanning tree of two-way warps
+    const int t = std::uniform_int_distribution<int>(1, s - 1)(rng);
+    add(s, t);
+    add(t, s);
+  }
+  for (long made = 2L * (sectors - 1); made < 4L * sectors;) {
+    const int a = pick(rng), b = pick(rng);
+    if (add(a, b)) {
+      ++made;
+      if (pct(rng) < 90 && add(b, a)) ++made;
+    }
+  }
+  std::vector<WarpSlots> warps(static_cast<std::size_t>(sectors) + 1);
+  for (int s = 1; s <= sectors; ++s) {
+    auto& l = adj[static_cast<std::size_t>(s)];
+    std::sort(l.begin(), l.end());
+    std::copy(l.begin(), l.end(), warps[static_cast<std::size_t>(s)].begin());
+  }
+  return warps;
+}
+
+// One generated universe: its warps in a loaded navigator, a fixed list of course pairs and
+// the special ports; for twgen's universes also the host files on disk.
 struct Fixture {
+  int sectors = 0;
   fs::path dir;
   std::vector<WarpSlots> warps;
   std::array<int, 3> ports{};
@@ -46,43 +84,54 @@ struct Fixture {
   platform::StringOutput out;
   Navigator nav;
 
-  explicit Fixture(int sectors) {
-    tools::GeneratorOptions options;
-    options.sectors = sectors;
-    if (auto error = tools::ResolveOptions(options)) throw std::runtime_error(*error);
-    platform::Random random(20261222 + static_cast<std::uint64_t>(sectors));
-    tools::Universe universe = tools::GenerateUniverse(options, random);
-    std::string tmpl = (fs::temp_directory_path() / "grax-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-    if (auto error = tools::WriteUniverse(dir / "tw", universe)) throw std::runtime_error(*error);
-    warps = universe.map.warps;
-    for (int i = 0; i < 3; ++i)
-      ports[static_cast<std::size_t>(i)] =
-          universe.config.SpecialPortSectors[static_cast<std::size_t>(i)];
-
+  Fixture(int kind, int n) : sectors(n) {
+    std::mt19937 rng(7 + static_cast<unsigned>(n));
+    if (kind == kTwgen) {
+      tools::GeneratorOptions options;
+      options.sectors = n;
+      if (auto error = tools::ResolveOptions(options)) throw std::runtime_error(*error);
+      platform::Random random(20261222 + static_cast<std::uint64_t>(n));
+      tools::Universe universe = tools::GenerateUniverse(options, random);
+      std::string tmpl = (fs::temp_directory_path() / "grax-bench-XXXXXX").string();
+      if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary directory");
+      dir = tmpl;
+      if (auto error = tools::WriteUniverse(dir / "tw", universe)) throw std::runtime_error(*error);
+      warps = universe.map.warps;
+      for (std::size_t i = 0; i < 3; ++i) ports[i] = universe.config.SpecialPortSectors[i];
+    } else {
+      warps = DenseWarps(n, rng);
+      std::uniform_int_distribution<int> pick(2, n);
+      for (int& p : ports) p = pick(rng);
+    }
     nav.AllocateWarpMap(out);
-    nav.SetSectors(sectors);
-    for (int s = 1; s <= sectors; ++s) nav.SetWarps(s, warps[static_cast<std::size_t>(s)]);
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> pick(1, sectors);
+    nav.SetSectors(n);
+    for (int s = 1; s <= n; ++s) nav.SetWarps(s, warps[static_cast<std::size_t>(s)]);
+    std::uniform_int_distribution<int> pick(1, n);
     for (int i = 0; i < kPairs; ++i) pairs.emplace_back(pick(rng), pick(rng));
   }
   ~Fixture() {
     std::error_code ec;
-    fs::remove_all(dir, ec);
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+  double WarpsPerSector() const {
+    long count = 0;
+    for (int s = 1; s <= sectors; ++s)
+      for (auto w : warps[static_cast<std::size_t>(s)]) count += w != 0;
+    return static_cast<double>(count) / sectors;
   }
 };
 
-Fixture& Universe(int sectors) {
-  static std::map<int, std::unique_ptr<Fixture>> fixtures;
-  auto& f = fixtures[sectors];
-  if (!f) f = std::make_unique<Fixture>(sectors);
+Fixture& Universe(const benchmark::State& state) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> fixtures;
+  const auto key =
+      std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto& f = fixtures[key];
+  if (!f) f = std::make_unique<Fixture>(key.first, key.second);
   return *f;
 }
 
-// Pairs for which the literal search agrees with the fast one; a difference fails the run.
-void CheckExact(benchmark::State& state, Fixture& f, int bound, std::size_t count) {
+// The literal search must agree with the fast one on the pairs it is timed on.
+bool CheckExact(benchmark::State& state, Fixture& f, int bound, std::size_t count) {
   f.nav.SetMaxCourseLength(bound);
   for (std::size_t i = 0; i < count; ++i) {
     const auto [from, to] = f.pairs[i];
@@ -96,33 +145,38 @@ void CheckExact(benchmark::State& state, Fixture& f, int bound, std::size_t coun
       state.SkipWithError(("course " + std::to_string(from) + " to " + std::to_string(to) +
                            " differs from the literal search")
                               .c_str());
-      return;
+      return false;
     }
   }
+  return true;
 }
 
-// Args: sectors, bound.
+// Args: kind, sectors, bound. One course per iteration, over 1000 pairs.
 void BM_FastCourse(benchmark::State& state) {
-  Fixture& f = Universe(static_cast<int>(state.range(0)));
-  const int bound = static_cast<int>(state.range(1));
-  f.nav.SetMaxCourseLength(bound);
+  Fixture& f = Universe(state);
+  f.nav.SetMaxCourseLength(static_cast<int>(state.range(2)));
   std::size_t i = 0;
-  std::int64_t found = 0;
+  std::int64_t found = 0, hops = 0;
   for (auto _ : state) {
     const auto [from, to] = f.pairs[i++ % f.pairs.size()];
-    found += f.nav.FindCourse(from, to);
+    if (f.nav.FindCourse(from, to)) {
+      ++found;
+      hops += f.nav.BestHops();
+    }
   }
   state.counters["found%"] =
       100.0 * static_cast<double>(found) / static_cast<double>(state.iterations());
+  state.counters["hops"] = found ? static_cast<double>(hops) / static_cast<double>(found) : 0;
+  state.counters["warps"] = f.WarpsPerSector();
   state.SetItemsProcessed(state.iterations());
 }
 
-// Args: sectors, bound, pairs to search. One iteration searches all of them.
+// Args: kind, sectors, bound, pairs. One iteration searches all the pairs.
 void BM_LiteralCourse(benchmark::State& state) {
-  Fixture& f = Universe(static_cast<int>(state.range(0)));
-  const int bound = static_cast<int>(state.range(1));
-  const auto count = static_cast<std::size_t>(state.range(2));
-  CheckExact(state, f, bound, count);
+  Fixture& f = Universe(state);
+  const int bound = static_cast<int>(state.range(2));
+  const auto count = static_cast<std::size_t>(state.range(3));
+  if (!CheckExact(state, f, bound, count)) return;
   std::uint64_t steps = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -139,10 +193,9 @@ void BM_LiteralCourse(benchmark::State& state) {
 
 // The fast search over the same pairs as BM_LiteralCourse, for the ratio.
 void BM_FastCourseSamePairs(benchmark::State& state) {
-  Fixture& f = Universe(static_cast<int>(state.range(0)));
-  const int bound = static_cast<int>(state.range(1));
-  const auto count = static_cast<std::size_t>(state.range(2));
-  f.nav.SetMaxCourseLength(bound);
+  Fixture& f = Universe(state);
+  f.nav.SetMaxCourseLength(static_cast<int>(state.range(2)));
+  const auto count = static_cast<std::size_t>(state.range(3));
   for (auto _ : state) {
     for (std::size_t i = 0; i < count; ++i) {
       const auto [from, to] = f.pairs[i];
@@ -152,11 +205,40 @@ void BM_FastCourseSamePairs(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
-// The whole computation as the programs run it: MAXHOPS.DAT, the warp map read from the
-// sector file, the eight courses on the console, the three files written.
+std::vector<std::pair<int, int>> LaneCourses(const Fixture& f) {
+  const int p1 = f.ports[0], p2 = f.ports[1], p3 = f.ports[2];
+  return {{1, p1}, {p1, 1}, {p1, p2}, {p2, p1}, {p1, p3}, {p3, p1}, {p2, p3}, {p3, p2}};
+}
+
+// The eight lane courses alone. Args: kind, sectors, bound.
+void BM_FastLaneCourses(benchmark::State& state) {
+  Fixture& f = Universe(state);
+  f.nav.SetMaxCourseLength(static_cast<int>(state.range(2)));
+  const auto courses = LaneCourses(f);
+  int longest = 0;
+  for (auto _ : state) {
+    for (const auto& [from, to] : courses)
+      if (f.nav.FindCourse(from, to)) longest = std::max<int>(longest, f.nav.BestHops());
+  }
+  state.counters["longest"] = longest;
+}
+
+void BM_LiteralLaneCourses(benchmark::State& state) {
+  Fixture& f = Universe(state);
+  const int bound = static_cast<int>(state.range(2));
+  const auto courses = LaneCourses(f);
+  for (auto _ : state) {
+    for (const auto& [from, to] : courses)
+      benchmark::DoNotOptimize(navtest::LiteralFindCourse(f.warps, from, to, bound));
+  }
+}
+
+// The whole computation as the programs run it on twgen's files: MAXHOPS.DAT, the warp map
+// read from the sector file, the eight courses on the console, the three files written.
+// Args: kind (0), sectors, bound.
 void BM_ComputeSpaceLanes(benchmark::State& state) {
-  Fixture& f = Universe(static_cast<int>(state.range(0)));
-  const int bound = static_cast<int>(state.range(1));
+  Fixture& f = Universe(state);
+  const int bound = static_cast<int>(state.range(2));
   const fs::path work = f.dir / ("work" + std::to_string(bound));
   fs::create_directories(work);
   platform::TextFile hops;
@@ -185,74 +267,75 @@ void BM_ComputeSpaceLanes(benchmark::State& state) {
   state.counters["allFound"] = all;
 }
 
-// The eight lane courses alone, fast and literal.
-std::vector<std::pair<int, int>> LaneCourses(const Fixture& f) {
-  const int p1 = f.ports[0], p2 = f.ports[1], p3 = f.ports[2];
-  return {{1, p1}, {p1, 1}, {p1, p2}, {p2, p1}, {p1, p3}, {p3, p1}, {p2, p3}, {p3, p2}};
-}
-
-void BM_FastLaneCourses(benchmark::State& state) {
-  Fixture& f = Universe(static_cast<int>(state.range(0)));
-  f.nav.SetMaxCourseLength(static_cast<int>(state.range(1)));
-  const auto courses = LaneCourses(f);
-  int longest = 0;
+// No way from one half of the universe to the other: every warp from a sector of the lower
+// half into the upper half is cut. A course from sector 1 to the upper half does not exist,
+// and the literal search must try every loop-free course within the bound before it gives
+// up; both ends of the fast search see half the universe. Args: kind, sectors, bound;
+// `fast` picks the search.
+void NoCourse(benchmark::State& state, bool fast) {
+  Fixture& f = Universe(state);
+  const int bound = static_cast<int>(state.range(2));
+  const int half = f.sectors / 2;
+  const int target = f.sectors - 1;
+  std::vector<WarpSlots> cut = f.warps;
+  for (int s = 1; s <= half; ++s)
+    for (auto& w : cut[static_cast<std::size_t>(s)])
+      if (w > half) w = 0;
+  Navigator nav;
+  nav.AllocateWarpMap(f.out);
+  nav.SetSectors(f.sectors);
+  for (int s = 1; s <= f.sectors; ++s) nav.SetWarps(s, cut[static_cast<std::size_t>(s)]);
+  nav.SetMaxCourseLength(bound);
+  std::uint64_t steps = 0;
   for (auto _ : state) {
-    for (const auto& [from, to] : courses) {
-      if (f.nav.FindCourse(from, to)) longest = std::max<int>(longest, f.nav.BestHops());
+    if (fast) {
+      if (nav.FindCourse(1, target)) state.SkipWithError("a course to a sector nothing reaches");
+    } else {
+      const auto r = navtest::LiteralFindCourse(cut, 1, target, bound);
+      if (r.found) state.SkipWithError("a course to a sector nothing reaches");
+      steps += r.steps;
     }
   }
-  state.counters["longest"] = longest;
+  if (!fast)
+    state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+void BM_FastNoCourse(benchmark::State& state) {
+  NoCourse(state, true);
+}
+void BM_LiteralNoCourse(benchmark::State& state) {
+  NoCourse(state, false);
 }
 
-void BM_LiteralLaneCourses(benchmark::State& state) {
-  Fixture& f = Universe(static_cast<int>(state.range(0)));
-  const int bound = static_cast<int>(state.range(1));
-  const auto courses = LaneCourses(f);
-  for (auto _ : state) {
-    for (const auto& [from, to] : courses)
-      benchmark::DoNotOptimize(navtest::LiteralFindCourse(f.warps, from, to, bound));
+void LiteralArgs(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 5000}) {
+    for (int bound : {6, 8, 10, 12}) b->Args({kTwgen, n, bound, 100});
+    for (int bound : {14, 16, 20, 30, 45, 255}) b->Args({kTwgen, n, bound, 10});
+    for (int bound : {6, 8}) b->Args({kDense, n, bound, 100});
+    for (int bound : {10, 12}) b->Args({kDense, n, bound, 10});
   }
 }
 
 }  // namespace
 
-// Pairs at random; the bound only limits how far a course may run.
 BENCHMARK(BM_FastCourse)
-    ->ArgsProduct({{1000, 5000}, {6, 10, 45, 255}})
+    ->ArgsProduct({{kTwgen, kDense}, {1000, 5000}, {6, 10, 45, 255}})
     ->Unit(benchmark::kMicrosecond);
-// The literal search grows with the bound; fewer pairs where it takes long.
-BENCHMARK(BM_LiteralCourse)
-    ->ArgsProduct({{1000, 5000}, {6, 8, 10, 12}, {100}})
-    ->Args({1000, 14, 10})
-    ->Args({5000, 14, 10})
-    ->Args({1000, 16, 10})
-    ->Args({5000, 16, 10})
-    ->Args({1000, 20, 10})
-    ->Args({5000, 20, 10})
-    ->Args({1000, 30, 10})
-    ->Args({5000, 30, 10})
-    ->Args({1000, 45, 10})
-    ->Args({5000, 45, 10})
-    ->Args({1000, 255, 10})
-    ->Args({5000, 255, 10})
+BENCHMARK(BM_LiteralCourse)->Apply(LiteralArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastCourseSamePairs)->Apply(LiteralArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteralNoCourse)
+    ->ArgsProduct({{kTwgen, kDense}, {1000, 5000}, {6, 8, 10, 12, 14, 16}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastCourseSamePairs)
-    ->ArgsProduct({{1000, 5000}, {6, 8, 10, 12}, {100}})
-    ->Args({1000, 14, 10})
-    ->Args({5000, 14, 10})
-    ->Args({1000, 16, 10})
-    ->Args({5000, 16, 10})
-    ->Args({1000, 20, 10})
-    ->Args({5000, 20, 10})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastNoCourse)
+    ->ArgsProduct({{kTwgen, kDense}, {1000, 5000}, {6, 8, 10, 12, 14, 16, 45, 255}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastLaneCourses)
-    ->ArgsProduct({{1000, 5000}, {10, 45, 255}})
+    ->ArgsProduct({{kTwgen, kDense}, {1000, 5000}, {10, 45, 255}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiteralLaneCourses)
-    ->ArgsProduct({{1000, 5000}, {10, 12, 14}})
+    ->ArgsProduct({{kTwgen}, {1000, 5000}, {10, 14, 45}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeSpaceLanes)
-    ->ArgsProduct({{1000, 5000}, {45, 255}})
+    ->ArgsProduct({{kTwgen}, {1000, 5000}, {45, 255}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
