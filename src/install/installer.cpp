@@ -53,7 +53,7 @@ void SorryHeader(InstallContext& in) {
   in.Status("");
 }
 
-// What Part of the host set a shortfall names, and its count.
+// One line of the record check: its label, how the free records are counted, how many.
 struct Requirement {
   const char* label;
   std::int32_t (host::HostFiles::*count)();
