@@ -4,6 +4,7 @@
 // sectors of the universe.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "navigation/warp_map.h"
@@ -81,6 +82,19 @@ inline LiteralResult LiteralFindCourse(const std::vector<navigation::WarpSlots>&
   }
   r.hops = bound;
   return r;
+}
+
+// The course text as the plot builds it from the search's result: each sector from position
+// 1 to position hops followed by the separator, then the destination; at most 255
+// characters. Empty when nothing was found.
+inline std::string LiteralCourseText(const LiteralResult& r, std::int32_t to) {
+  if (!r.found) return "";
+  std::string text;
+  for (int i = 1; i <= r.hops; ++i)
+    text += std::to_string(r.best[static_cast<std::size_t>(i)]) + "\xAF";
+  text += std::to_string(to);
+  if (text.size() > 255) text.resize(255);
+  return text;
 }
 
 }  // namespace navtest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/console.h"
+#include "foundation/settings.h"
 #include "literal_search.h"
 #include "navigation/warp_map.h"
 
@@ -99,7 +101,11 @@ std::string Describe(const Universe& u, int from, int to, int bound) {
 // Returns false (with a failure) on the first difference.
 bool AgreeWithLiteral(Navigator& nav, const Universe& u, int from, int to, int bound,
                       int* ties = nullptr) {
+  static foundation::Console console;
+  static const foundation::ModuleSettings settings;
   nav.SetMaxCourseLength(bound);
+  nav.PlotCourse(from, to, settings, console);
+  const std::string text = nav.CourseText();
   const bool found = nav.FindCourse(from, to);
   const auto lit = navtest::LiteralFindCourse(u.clean, from, to, bound);
   const std::string where = Describe(u, from, to, bound);
@@ -107,6 +113,11 @@ bool AgreeWithLiteral(Navigator& nav, const Universe& u, int from, int to, int b
   EXPECT_EQ(found, lit.found) << where;
   EXPECT_EQ(nav.BestHops(), lit.hops) << where;
   if (found != lit.found || nav.BestHops() != lit.hops) return false;
+  const std::string litText = lit.found
+                                  ? navtest::LiteralCourseText(lit, to)
+                                  : "No path available within " + std::to_string(bound) + " hops.";
+  EXPECT_EQ(text, litText) << where;
+  if (text != litText) return false;
   for (int i = 1; i <= navigation::kCourseSize; ++i) {
     // The literal search copies its whole working course; only the course itself counts.
     const std::int16_t want =
