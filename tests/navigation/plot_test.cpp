@@ -12,7 +12,7 @@ namespace {
 
 using navigation::Navigator;
 using navigation::WarpSlots;
-using navtest::UniverseTest;
+using navtest::WarpMapTest;
 
 // "a»b»c" from decimal numbers.
 std::string Joined(const std::vector<int>& sectors) {
@@ -21,12 +21,12 @@ std::string Joined(const std::vector<int>& sectors) {
   return t;
 }
 
-class PlotTest : public UniverseTest {
+class CoursePlotTest : public WarpMapTest {
  protected:
   // 1 reaches 4 over 2 (slot 1) and over 3 (slot 2); 5 warps to itself; 6 holds a negative
   // slot and one beyond the universe; 7 to 12 is a one-way chain ending in a dead end.
   void SetUp() override {
-    UniverseTest::SetUp();
+    WarpMapTest::SetUp();
     const std::vector<WarpSlots> map = {{},  {2, 3}, {4},  {4},  {5, 1}, {5, 6}, {-3, 13, 7},
                                         {8}, {9},    {10}, {11}, {12},   {}};
     nav_.SetSectors(12);
@@ -34,7 +34,7 @@ class PlotTest : public UniverseTest {
   }
 };
 
-TEST_F(PlotTest, CoursesTextsAndHops) {
+TEST_F(CoursePlotTest, CoursesTextsAndHops) {
   struct Case {
     const char* what;
     int from, to, bound;
@@ -82,7 +82,7 @@ TEST_F(PlotTest, CoursesTextsAndHops) {
   }
 }
 
-TEST_F(PlotTest, ALongCourseKeepsEverySectorWhileItsTextStopsAt255Characters) {
+TEST_F(CoursePlotTest, ALongCourseKeepsEverySectorWhileItsTextStopsAt255Characters) {
   // 1 -> 1000 -> 1001 -> ... -> 1100 in a universe of 5000 sectors.
   nav_.SetSectors(5000);
   nav_.SetWarps(1, {1000});
@@ -95,7 +95,7 @@ TEST_F(PlotTest, ALongCourseKeepsEverySectorWhileItsTextStopsAt255Characters) {
   for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(nav_.Course()[i + 1], all[i]);
 }
 
-TEST_F(PlotTest, ShowCourseLinesOnScreenAndInTheLog) {
+TEST_F(CoursePlotTest, ShowCourseLinesOnScreenAndInTheLog) {
   int turns2 = 0;  // a ship class that spends 2 turns per warp
   for (int k = 1; k < host::kShipClassCount && turns2 == 0; ++k)
     if (host::ShipClassTable()[static_cast<std::size_t>(k)].TurnsPerWarp == 2) turns2 = k;
@@ -129,14 +129,14 @@ TEST_F(PlotTest, ShowCourseLinesOnScreenAndInTheLog) {
   EXPECT_EQ(log.find("Comput"), std::string::npos);
 }
 
-TEST_F(PlotTest, WithoutPathCalculationsShowCourseIsSilent) {
+TEST_F(CoursePlotTest, WithoutPathCalculationsShowCourseIsSilent) {
   settings_.EnablePathCalculations = false;
   EXPECT_TRUE(nav_.ShowCourse(12, 1, 3, settings_, console_));
   EXPECT_EQ(nav_.CourseText(), Joined({12, 1}));
   EXPECT_EQ(navtest::ScreenText(console_), std::string(25, '\n'));
 }
 
-TEST_F(UniverseTest, LoadWarpMapReadsEverySectorAndTellsTheOperator) {
+TEST_F(WarpMapTest, LoadWarpMapReadsEverySectorAndTellsTheOperator) {
   PutUniverse({{}, {2, 3}, {3, -7, 1}, {1, 0, 0, 0, 0, 900}}, {1, 2, 3});
   OpenLog();
   int slices = 0;
@@ -159,7 +159,7 @@ TEST_F(UniverseTest, LoadWarpMapReadsEverySectorAndTellsTheOperator) {
   EXPECT_EQ(nav_.CourseText(), Joined({3, 1, 2}));
 }
 
-TEST_F(UniverseTest, AUniverseLargerThanTheMapIsRefused) {
+TEST_F(WarpMapTest, AUniverseLargerThanTheMapIsRefused) {
   PutUniverse({{}, {2}, {1}}, {1, 2, 2});
   config_.Sectors = 5001;
   std::array<std::uint8_t, host::GameConfigRecord::kSize> c;

@@ -25,12 +25,12 @@ std::string Lines(const std::vector<std::string>& lines) {
   return t;
 }
 
-class LanesTest : public navtest::UniverseTest {
+class SpaceLanesTest : public navtest::WarpMapTest {
  protected:
   // A ring of two-way warps: 1-2-4 and 1-3-4 side by side, then the line 4-5-6-7-8-9-10.
   // The courses between 1 and the ports 5, 8 and 10 run over 1, 2, 4, 6, 7 and 9.
   void SetUp() override {
-    UniverseTest::SetUp();
+    WarpMapTest::SetUp();
     PutUniverse(Ring(), {5, 8, 10});
   }
   static std::vector<WarpSlots> Ring() {
@@ -47,7 +47,7 @@ class LanesTest : public navtest::UniverseTest {
   SpaceLanes lanes_;
 };
 
-TEST_F(LanesTest, FirstComputationAsksForTheBoundAndWritesTheThreeFiles) {
+TEST_F(SpaceLanesTest, FirstComputationAsksForTheBoundAndWritesTheThreeFiles) {
   platform::ScriptedKeyboard keys;
   keys.PushBytes("\r");
   settings_.EnablePathCalculations = false;
@@ -94,7 +94,7 @@ class WatchingKeyboard : public platform::ScriptedKeyboard {
   const foundation::Console& console_;
 };
 
-TEST_F(LanesTest, ThePromptAndItsAnswers) {
+TEST_F(SpaceLanesTest, ThePromptAndItsAnswers) {
   // The explanation above the prompt, and the prompt on row 17.
   {
     WatchingKeyboard keys(console_);
@@ -150,7 +150,7 @@ TEST_F(LanesTest, ThePromptAndItsAnswers) {
   }
 }
 
-TEST_F(LanesTest, AnExistingMaxHopsFileSetsTheBoundAndIsKept) {
+TEST_F(SpaceLanesTest, AnExistingMaxHopsFileSetsTheBoundAndIsKept) {
   struct Case {
     std::string content;
     int bound;
@@ -173,7 +173,7 @@ TEST_F(LanesTest, AnExistingMaxHopsFileSetsTheBoundAndIsKept) {
   }
 }
 
-TEST_F(LanesTest, PortFileCheck) {
+TEST_F(SpaceLanesTest, PortFileCheck) {
   platform::ScriptedKeyboard keys;
   navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
   auto ctx = Context(keys);
@@ -209,7 +209,7 @@ TEST_F(LanesTest, PortFileCheck) {
   EXPECT_EQ(File("0&9PORTS.DAT"), ringPorts_);
 }
 
-TEST_F(LanesTest, EveryLaneOfALongFileIsKept) {
+TEST_F(SpaceLanesTest, EveryLaneOfALongFileIsKept) {
   std::vector<std::string> lines = {"abc", "-5", "0", " 7 "};
   for (int s = 1001; s <= 1400; ++s) lines.push_back(std::to_string(s));
   navtest::WriteFile(work_ / "FEDSPACE.DAT", Lines(lines));
@@ -224,7 +224,7 @@ TEST_F(LanesTest, EveryLaneOfALongFileIsKept) {
   EXPECT_FALSE(std::filesystem::exists(work_ / "MAXHOPS.DAT"));  // nothing was computed
 }
 
-TEST_F(LanesTest, LanesOfLongCoursesComeFromTheCourseNotItsText) {
+TEST_F(SpaceLanesTest, LanesOfLongCoursesComeFromTheCourseNotItsText) {
   // 1 - 1000 - 1001 - ... - 1120 both ways in a universe of 5000 sectors; the port 1120 lies
   // 121 hops away, far past what 255 characters of course text can name.
   std::vector<WarpSlots> map(5001);
@@ -246,7 +246,7 @@ TEST_F(LanesTest, LanesOfLongCoursesComeFromTheCourseNotItsText) {
   EXPECT_EQ(File("FEDSPACE.DAT"), Lines(want));
 }
 
-TEST_F(LanesTest, APortOutsideTheUniverseFindsNoCourse) {
+TEST_F(SpaceLanesTest, APortOutsideTheUniverseFindsNoCourse) {
   // Literally every empty slot would count as a warp to sector 0.
   for (std::int16_t bad : {std::int16_t{0}, std::int16_t{11}, std::int16_t{-4}}) {
     SCOPED_TRACE(bad);
@@ -262,7 +262,7 @@ TEST_F(LanesTest, APortOutsideTheUniverseFindsNoCourse) {
   }
 }
 
-TEST_F(LanesTest, AFileThatCannotBeCreatedStopsTheProgram) {
+TEST_F(SpaceLanesTest, AFileThatCannotBeCreatedStopsTheProgram) {
   for (const char* name : {"FEDSPACE.DAT", "0&9PORTS.DAT", "MAXHOPS.DAT"}) {
     SCOPED_TRACE(name);
     std::filesystem::remove(work_ / "MAXHOPS.DAT");

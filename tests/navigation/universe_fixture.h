@@ -58,7 +58,7 @@ inline std::string ScreenText(const foundation::Console& console) {
   return all;
 }
 
-class UniverseTest : public ::testing::Test {
+class WarpMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "grax-nav-XXXXXX").string();
