@@ -304,5 +304,241 @@ TEST(Records, CorpConfigMessageJournalFieldsSitAtTheirOffsets) {
   EXPECT_EQ(jraw[181], '9');
 }
 
+// Every named field set to a value of its own: the encoded record is exactly those bytes at
+// exactly those offsets, and zero everywhere else.
+TEST(Records, EveryNamedFieldEncodesOntoItsOwnBytes) {
+  {
+    UserRecord u;
+    u.Name.Set("N");
+    u.LoginName.Set("LG");
+    u.LastOnDay = 0x0102;
+    u.KilledBy = 0x0304;
+    u.Turns = 0x0506;
+    u.ExploredSectors[0] = 0x07;
+    u.ExploredSectors[624] = 0x08;
+    u.Sector = 0x090A;
+    u.TimesDestroyed = 0x0B;
+    u.Corp = 0x0C;
+    u.InUse = 0x0D;
+    u.Alignment = 0x0E0F1011;
+    u.Experience = 0x12131415;
+    u.Ship = 0x1617;
+    Raw<UserRecord> want{};
+    PutText(want, 0, "N");
+    PutText(want, 42, "LG");
+    Put(want, 84, 0x0102, 2);
+    Put(want, 86, 0x0304, 2);
+    Put(want, 88, 0x0506, 2);
+    want[93] = 0x07;
+    want[717] = 0x08;
+    Put(want, 1401, 0x090A, 2);
+    want[1403] = 0x0B;
+    want[1404] = 0x0C;
+    want[1405] = 0x0D;
+    Put(want, 1410, 0x0E0F1011, 4);
+    Put(want, 1414, 0x12131415, 4);
+    Put(want, 1418, 0x1617, 2);
+    EXPECT_EQ(EncodeOf(u), want);
+  }
+  {
+    ShipRecord s;
+    s.Name.Set("N");
+    s.Registered.Set("RG");
+    s.Password.Set("PWD");
+    s.InUse = 0x01;
+    s.Shields = 0x02030405;
+    s.Fighters = 0x06070809;
+    s.Holds = 0x0A;
+    s.Sector = 0x0B0C;
+    s.Owner = 0x0D0E;
+    s.ShipClass = 0x0F;
+    s.Cloak = 0x10;
+    s.Scanner = 0x11;
+    s.ArmidMines = 0x12;
+    s.Kills = 0x1314;
+    s.PhotonMissiles = 0x15;
+    s.Corbomite = 0x1617;
+    s.MineDisruptors = 0x1819;
+    s.LimpetOwner = 0x1A1B;
+    Raw<ShipRecord> want{};
+    PutText(want, 0, "N");
+    PutText(want, 46, "RG");
+    PutText(want, 77, "PWD");
+    want[88] = 0x01;
+    Put(want, 89, 0x02030405, 4);
+    Put(want, 93, 0x06070809, 4);
+    want[97] = 0x0A;
+    Put(want, 102, 0x0B0C, 2);
+    Put(want, 106, 0x0D0E, 2);
+    want[112] = 0x0F;
+    want[116] = 0x10;
+    want[117] = 0x11;
+    want[119] = 0x12;
+    Put(want, 127, 0x1314, 2);
+    want[131] = 0x15;
+    Put(want, 133, 0x1617, 2);
+    Put(want, 137, 0x1819, 2);
+    Put(want, 142, 0x1A1B, 2);
+    EXPECT_EQ(EncodeOf(s), want);
+  }
+  {
+    SectorRecord s;
+    s.Nebula.Set("N");
+    s.Beacon.Set("BC");
+    s.Warps = {0x0101, 0x0202, 0x0303, 0x0404, 0x0505, 0x0606};
+    s.Port = 0x0708;
+    s.NavHazard = 0x09;
+    s.Fighters = 0x0A0B0C0D;
+    s.FighterOwner = 0x0E0F;
+    s.ArmidMines = 0x10;
+    s.LimpetMines = 0x11;
+    s.MineOwner = 0x1213;
+    s.FighterMode = 0x14;
+    Raw<SectorRecord> want{};
+    PutText(want, 0, "N");
+    PutText(want, 42, "BC");
+    for (int i = 0; i < 6; ++i) Put(want, 84 + 2 * i, 0x0101u * (i + 1), 2);
+    Put(want, 96, 0x0708, 2);
+    want[98] = 0x09;
+    Put(want, 99, 0x0A0B0C0D, 4);
+    Put(want, 103, 0x0E0F, 2);
+    want[105] = 0x10;
+    want[106] = 0x11;
+    Put(want, 113, 0x1213, 2);
+    want[115] = 0x14;
+    EXPECT_EQ(EncodeOf(s), want);
+  }
+  {
+    PlanetRecord p;
+    p.Name.Set("N");
+    p.CreatorName.Set("CR");
+    p.CreatedDay = 0x0102;
+    p.UpdatedDay = 0x0304;
+    p.OreColonists = 0x05060708;
+    p.OrgColonists = 0x090A0B0C;
+    p.EquipColonists = 0x0D0E0F10;
+    p.FuelOre = 0x11121314;
+    p.Organics = 0x15161718;
+    p.Equipment = 0x191A1B1C;
+    p.MilitaryReaction = 0x1D;
+    p.QCannonAtmosphere = 0x1E;
+    p.QCannonSector = 0x1F;
+    p.PlanetType = 0x20;
+    p.Fighters = 0x21222324;
+    p.CitadelLevel = 0x25;
+    p.Sector = 0x2627;
+    p.InUse = 0x28;
+    p.CitadelDaysLeft = 0x292A;
+    p.Owner = 0x2B2C;
+    p.Shields = 0x2D2E;
+    p.CitadelCredits = 500000.0;
+    p.Interdictor = 0x2F;
+    Raw<PlanetRecord> want{};
+    PutText(want, 0, "N");
+    PutText(want, 42, "CR");
+    Put(want, 84, 0x0102, 2);
+    Put(want, 86, 0x0304, 2);
+    Put(want, 88, 0x05060708, 4);
+    Put(want, 92, 0x090A0B0C, 4);
+    Put(want, 96, 0x0D0E0F10, 4);
+    Put(want, 100, 0x11121314, 4);
+    Put(want, 104, 0x15161718, 4);
+    Put(want, 108, 0x191A1B1C, 4);
+    want[112] = 0x1D;
+    want[113] = 0x1E;
+    want[114] = 0x1F;
+    want[115] = 0x20;
+    Put(want, 116, 0x21222324, 4);
+    want[120] = 0x25;
+    Put(want, 121, 0x2627, 2);
+    want[123] = 0x28;
+    Put(want, 124, 0x292A, 2);
+    Put(want, 126, 0x2B2C, 2);
+    Put(want, 128, 0x2D2E, 2);
+    Put(want, 130, 0x411E848000000000ull, 8);
+    want[140] = 0x2F;
+    EXPECT_EQ(EncodeOf(p), want);
+  }
+  {
+    PortRecord p;
+    p.Name.Set("PN");
+    p.Active = 0x01;
+    Raw<PortRecord> want{};
+    PutText(want, 0, "PN");
+    want[105] = 0x01;
+    EXPECT_EQ(EncodeOf(p), want);
+  }
+  {
+    CorpRecord c;
+    c.Name.Set("N");
+    c.CeoName.Set("CE");
+    c.Created.Set("CRT");
+    c.Password.Set("PASS");
+    Raw<CorpRecord> want{};
+    PutText(want, 0, "N");
+    PutText(want, 42, "CE");
+    PutText(want, 84, "CRT");
+    PutText(want, 93, "PASS");
+    EXPECT_EQ(EncodeOf(c), want);
+  }
+  {
+    GameConfigRecord g;
+    g.StartDay = 0x0102;
+    g.Sectors = 0x0304;
+    g.Users = 0x0506;
+    g.Ships = 0x0708;
+    g.Ports = 0x090A;
+    g.Planets = 0x0B0C;
+    g.DailyTurns = 0x0D0E;
+    g.Today = 0x0F10;
+    g.MaxPlanetsPerSector = 0x11;
+    g.MaxCorpMembers = 0x12;
+    g.SpecialPortSectors = {0x1314, 0x1516, 0x1718};
+    g.DaysOutWhenKilled = 0x191A;
+    Raw<GameConfigRecord> want{};
+    Put(want, 61, 0x0102, 2);
+    Put(want, 124, 0x0304, 2);
+    Put(want, 127, 0x0506, 2);
+    Put(want, 129, 0x0708, 2);
+    Put(want, 131, 0x090A, 2);
+    Put(want, 133, 0x0B0C, 2);
+    Put(want, 136, 0x0D0E, 2);
+    Put(want, 148, 0x0F10, 2);
+    want[161] = 0x11;
+    want[162] = 0x12;
+    Put(want, 201, 0x1314, 2);
+    Put(want, 203, 0x1516, 2);
+    Put(want, 205, 0x1718, 2);
+    Put(want, 308, 0x191A, 2);
+    EXPECT_EQ(EncodeOf(g), want);
+  }
+  {
+    MessageRecord m;
+    m.Text.Set("T");
+    m.ToUser = 0x0102;
+    m.FromUser = 0x0304;
+    m.Time.Set("TM");
+    m.Date.Set("DTE");
+    Raw<MessageRecord> want{};
+    PutText(want, 0, "T");
+    Put(want, 161, 0x0102, 2);
+    Put(want, 163, 0x0304, 2);
+    PutText(want, 165, "TM");
+    PutText(want, 177, "DTE");
+    EXPECT_EQ(EncodeOf(m), want);
+  }
+  {
+    JournalRecord j;
+    j.Text.Set("T");
+    j.Time.Set("TM");
+    j.Date.Set("DTE");
+    Raw<JournalRecord> want{};
+    PutText(want, 0, "T");
+    PutText(want, 161, "TM");
+    PutText(want, 173, "DTE");
+    EXPECT_EQ(EncodeOf(j), want);
+  }
+}
+
 }  // namespace
 }  // namespace host
