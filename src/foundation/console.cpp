@@ -120,7 +120,7 @@ void AnsiInterpreter::Execute(char command) {
       screen_.GotoXY(savedX_, savedY_);
       break;
     case 'm': {
-      if (params_.empty()) params_ = "0";
+      if (params_.empty()) params_.assign(1, '0');  // assign(): g++ 12 -O2 warns falsely on = "0"
       std::uint8_t attr = screen_.Attribute();
       while (!params_.empty()) {
         int p = NextParameter(params_);
