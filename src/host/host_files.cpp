@@ -44,6 +44,8 @@ constexpr std::size_t Index(HostFile f) {
 
 // A trailing separator is added unless there is one; the added one follows the style of the
 // text (a path written with "/" gets "/"). An empty setting names the working directory.
+// The result is not cut back to the setting's 79 characters: a cut would drop the separator
+// of a full-length path and glue the file names onto the directory's last name.
 std::string HostDirectory(std::string_view pathToTW) {
   std::string dir(pathToTW);
   if (dir.empty()) return dir;
