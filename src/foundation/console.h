@@ -31,7 +31,8 @@ class AnsiInterpreter {
   platform::TextScreen& screen_;
   int state_ = 0;  // 0 normal, 1 after ESC, 2 inside a control sequence
   std::string params_;
-  int savedX_ = 1, savedY_ = 1;
+  // Nothing saved yet: 0, 0 lies outside every window, so a restore leaves the cursor.
+  int savedX_ = 0, savedY_ = 0;
 };
 
 // The text with every control sequence removed; a lone ESC not followed by "[" stays.

@@ -1,7 +1,7 @@
 #include "foundation/parameters.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstdio>
 
 #include "platform/exit.h"
 #include "platform/output.h"
@@ -47,16 +47,21 @@ ParameterTable ReadParameters(const std::vector<std::string>& args,
     const std::size_t at = arg.find('@');
     if (at == std::string::npos) continue;
     const std::string name = arg.substr(at + 1, kFileNameLength);
-    std::ifstream in;
+    std::FILE* in = nullptr;
     std::error_code ec;
     if (!name.empty() && !std::filesystem::is_directory(workDir / name, ec)) {
-      in.open(workDir / name, std::ios::binary);
+      in = std::fopen((workDir / name).c_str(), "rb");
     }
-    if (!in.is_open() || !in) {
+    if (in == nullptr) {
       out.Write("Error opening parameter file: " + name + ".\r\n");
       platform::EndProgram(0);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // stdio rather than a stream: a read error ends the file instead of throwing.
+    std::string bytes;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    std::fclose(in);
     if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
     std::size_t start = 0;
     while (start < bytes.size()) {

@@ -1,8 +1,8 @@
 #include "foundation/settings.h"
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <system_error>
 #include <type_traits>
 
@@ -140,10 +140,17 @@ std::int32_t IniParseNumber(std::string_view value) {
 
 bool IniFile::IniOpen(const std::filesystem::path& name) {
   IniClose();
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  // Read with stdio: a stream's read error (a directory of that name, a failing disk) would
+  // throw out of the reader instead of counting as a file that cannot be read.
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return false;
   // A DOS text file ends at its first Ctrl-Z.
   if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
   std::size_t start = 0;
@@ -277,6 +284,9 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
   if (!ini.IniOpen(workDir / kSettingsFileName)) {
     status.Line(LightRed() + "\xAF  Error reading " + std::string(kSettingsFileName) +
                 "; Re-run Config Program...");
+    // The built-in day strings stand: every program gets them, not only one that set them
+    // beforehand.
+    SetBuiltInDays(settings, clock);
     return false;
   }
   status.Line(Green() + "\xAF  Reading " + std::string(kSettingsFileName) + "...");

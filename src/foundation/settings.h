@@ -97,8 +97,9 @@ struct ModuleSettings {
   bool KillMessages = true;
   bool AllowFedSpace = true;
   bool EnableSound = true;
-  // Built-in days: the daily run plays on Fridays only (see BuiltInRunToday) and restocks
-  // every day.
+  // Built-in days: the daily run plays on Fridays only and restocks every day; RunToday
+  // depends on the date, so SetBuiltInDays (which ReadSettings applies when the file cannot
+  // be read) sets it.
   bool RunToday = false;
   bool RestockToday = true;
   std::uint16_t TurnsPerDay = 100;
@@ -273,8 +274,9 @@ bool DecideDay(std::string_view days, const platform::Clock& clock, platform::Ra
 // What the daily run sets before reading the file: RunToday on Fridays, RestockToday true.
 void SetBuiltInDays(ModuleSettings& settings, const platform::Clock& clock);
 
-// Reads <workDir>/GRAXIANS.INI into settings. False (built-in values untouched) when the
-// file cannot be opened.
+// Reads <workDir>/GRAXIANS.INI into settings. False when the file cannot be opened or read:
+// the other values are left untouched and the day flags take the built-in days
+// (SetBuiltInDays).
 bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir,
                   const platform::Clock& clock, platform::Random& random, SettingsStatus& status);
 // The same with the status lines handed to a function.

@@ -90,6 +90,7 @@ TEST(AnsiInterpreter, CursorCommands) {
       {"f is H, zeros are ones", E + "[0;0f", {1, 1}},
       {"H with the row only", E + "[7H", {1, 7}},
       {"s and u", E + "[5;6H" + E + "[s" + E + "[20;30H" + E + "[u", {6, 5}},
+      {"u before any s leaves the cursor", E + "[5;6H" + E + "[u", {6, 5}},
       {"TAB from column 1 to 8", "\t", {8, 1}},
       {"TAB from column 8 to 16", "1234567\t", {16, 1}},
       {"TAB at column 80 stays", E + "[1;80H\t", {80, 1}},

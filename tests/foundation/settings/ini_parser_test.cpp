@@ -79,6 +79,10 @@ TEST(IniFile, UnopenedOrMissingFileGivesEmptyValues) {
   EXPECT_EQ(ini.IniGetValue("G", "P"), "");
   EXPECT_FALSE(ini.IniOpen(dir.path() / "NONE.INI"));
   EXPECT_EQ(ini.IniGetValue("G", "P"), "");
+  // A directory of that name opens but cannot be read.
+  std::filesystem::create_directory(dir.path() / "DIR.INI");
+  EXPECT_FALSE(ini.IniOpen(dir.path() / "DIR.INI"));
+  EXPECT_FALSE(ini.IsOpen());
 }
 
 TEST(IniFile, FindKeyStateAndClose) {

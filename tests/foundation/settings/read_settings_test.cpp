@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,31 @@ TEST(ReadSettings, MissingFileKeepsBuiltInValuesAndSaysSo) {
   EXPECT_FALSE(foundation::ReadSettings(s, dir.path(), clock, random,
                                         [&](std::string_view t) { lines.emplace_back(t); }));
   EXPECT_EQ(lines, r.lines);
+}
+
+// Whatever program reads the settings: a file that cannot be read leaves the built-in days,
+// "6" and "1234567", decided for today.
+TEST(ReadSettings, UnreadableFileGivesTheBuiltInDays) {
+  for (bool directory : {false, true}) {
+    for (int wd = 1; wd <= 7; ++wd) {
+      TempDir dir;
+      if (directory) std::filesystem::create_directory(dir.path() / "GRAXIANS.INI");
+      auto clock = ClockOnWeekDay(wd);
+      platform::Random random(1);
+      Lines status;
+      ModuleSettings s;
+      s.RunToday = wd != 6;
+      s.RestockToday = false;
+      EXPECT_FALSE(foundation::ReadSettings(s, dir.path(), clock, random, status));
+      EXPECT_EQ(s.RunToday, wd == 6) << wd;
+      EXPECT_TRUE(s.RestockToday) << wd;
+      ModuleSettings builtIn;
+      builtIn.RunToday = s.RunToday;
+      EXPECT_EQ(s, builtIn) << wd;
+      ASSERT_EQ(status.lines.size(), 1u);
+      EXPECT_NE(status.lines[0].find("Error reading GRAXIANS.INI"), std::string::npos);
+    }
+  }
 }
 
 TEST(ReadSettings, BuiltInValues) {
