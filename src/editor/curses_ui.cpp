@@ -379,13 +379,10 @@ ListModel::Outcome RunList(Terminal& term, const ListView& view, ListModel& mode
   const int n = static_cast<int>(view.entries.size());
   set_menu_format(m.menu, n, 1);
   menu_opts_off(m.menu, O_SHOWDESC);
-  if (model.Tagging()) {
-    menu_opts_off(m.menu, O_ONEVALUE);
-    // The library counts a mark's bytes, not its columns: a one-byte mark, overdrawn below.
-    set_menu_mark(m.menu, "*");
-  } else {
-    set_menu_mark(m.menu, " ");
-  }
+  // The tags are not the library's selected items (those take the highlight of the current
+  // entry, and its mark shows beside an untagged current one): the mark column stays blank
+  // and the tag marks are drawn into it below.
+  set_menu_mark(m.menu, " ");
   set_menu_fore(m.menu, term.Style(view.current));
   set_menu_back(m.menu, term.Style(view.normal));
   set_menu_grey(m.menu, term.Style(view.normal));
@@ -403,11 +400,9 @@ ListModel::Outcome RunList(Terminal& term, const ListView& view, ListModel& mode
   for (;;) {
     set_current_item(m.menu, m.items[model.Current()]);
     if (model.Tagging()) {
-      for (std::size_t i = 0; i < model.Count(); ++i) set_item_value(m.items[i], model.Tags()[i]);
       for (std::size_t i = 0; i < model.Count(); ++i) {
-        if (!model.Tags()[i]) continue;
         const Role role = i == model.Current() ? view.current : view.normal;
-        term.Put(m.sub, static_cast<int>(i), 0, "\xFB", role);
+        term.Put(m.sub, static_cast<int>(i), 0, model.Tags()[i] ? "\xFB" : " ", role);
       }
     }
     term.Update();

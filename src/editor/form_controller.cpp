@@ -29,6 +29,14 @@ void FormController::Show(std::size_t index) {
 
 bool FormController::Leave() {
   const FieldEditor& e = editors_[current_];
+  // A letter field emptied by the operator would save as "Key=", which reads as false (or,
+  // for the fighter mode, drops the key); one of its letters has to be there. A value that
+  // was empty in the file may stay so.
+  if (Def().kind == FieldKind::Letter && e.Text().empty() && !FieldText(Def(), settings_).empty()) {
+    surface_.Beep();
+    Show(current_);
+    return false;
+  }
   if (auto error = CheckField(Def(), e.Text())) {
     surface_.FieldError(*error);
     Show(current_);

@@ -223,6 +223,38 @@ TEST(Form, LetterFieldsTakeOnlyTheirLettersAndMoveOn) {
   EXPECT_EQ(a.form.Current(), 8u);
 }
 
+TEST(Form, EmptiedLetterFieldCannotBeLeft) {
+  for (KeyCode erase : {KeyCode::ClearField, KeyCode::Delete}) {
+    Form f(kAttack);
+    f.Keys({erase});
+    EXPECT_EQ(f.surface.shown[0], "");
+    for (KeyCode leave : {KeyCode::Down, KeyCode::Up, KeyCode::Accept}) {
+      f.Keys({leave});
+      EXPECT_EQ(f.form.Current(), 0u);
+      EXPECT_EQ(f.last, FormController::Outcome::Open);
+    }
+    EXPECT_EQ(f.surface.beeps, 3);
+    EXPECT_EQ(f.settings.AllowClaimPlanets, "Y");
+    f.Type("n");
+    EXPECT_EQ(f.settings.AllowClaimPlanets, "N");
+    EXPECT_EQ(f.form.Current(), 1u);
+  }
+
+  Form m(kAdvancement);
+  m.GoTo(7);
+  m.Keys({KeyCode::Backspace, KeyCode::End, KeyCode::Backspace, KeyCode::Down});
+  EXPECT_EQ(m.form.Current(), 7u);
+  EXPECT_EQ(m.settings.DroppedFighterMode, "O");
+
+  // Empty in the file: the field may be passed through untouched.
+  Form e(kAttack);
+  e.settings.AllowClaimPlanets = "";
+  e.form.Open();
+  e.Keys({KeyCode::Down});
+  EXPECT_EQ(e.form.Current(), 1u);
+  EXPECT_EQ(e.surface.beeps, 0);
+}
+
 TEST(Form, NumberFieldsRefuseOtherCharacters) {
   Form f(kPlanets);
   f.Enter("12a");

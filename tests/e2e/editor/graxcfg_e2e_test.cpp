@@ -81,6 +81,8 @@ class Tmux {
   }
 
   std::string Screen() { return Shell(Base() + " capture-pane -p").out; }
+  // The screen with its colours as escape sequences.
+  std::string ColourScreen() { return Shell(Base() + " capture-pane -p -e").out; }
 
   // Polls the screen until it holds text (or, with present false, until it does not).
   bool WaitFor(const std::string& text, bool present = true,
@@ -396,6 +398,47 @@ TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
   const std::string after = t.Screen();
   EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
   EXPECT_EQ(after.find("CONFIGURATION"), std::string::npos) << after;
+}
+
+// Only the day under the highlight is drawn in the highlight's colours, tagged or not, and
+// only tagged days carry a mark.
+TEST_F(GraxcfgE2E, DayListHighlightsOnlyTheCurrentDay) {
+  WriteFile(Ini(), Join(FixtureLines()));  // DaysToRun=246
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t));
+  int at = 0;
+  Choose(t, at, 9);
+  ASSERT_TRUE(t.WaitFor("[MISCELLANEOUS SETTINGS]")) << t.Screen();
+  t.Keys("Down Down Down Down F2");
+  ASSERT_TRUE(t.WaitFor("[SPACEBAR]")) << t.Screen();
+  const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                        "Thursday", "Friday", "Saturday"};
+  // What stands between the list's frame and a day's name: the highlight's colours (yellow
+  // on blue) only for the current day.
+  auto highlighted = [](const std::string& coloured, const char* day) {
+    const std::size_t name = coloured.find(day);
+    if (name == std::string::npos) return false;
+    const std::size_t frame = coloured.rfind("│", name);
+    if (frame == std::string::npos) return false;
+    return coloured.substr(frame, name - frame).find("\x1b[44m") != std::string::npos;
+  };
+  for (int current : {0, 1}) {
+    if (current == 1) {
+      t.Keys("Down");
+      for (int i = 0; i < 100 && !highlighted(t.ColourScreen(), days[1]); ++i) {
+        std::this_thread::sleep_for(50ms);
+      }
+    }
+    const std::string plain = t.Screen();
+    const std::string coloured = t.ColourScreen();
+    for (int d = 0; d < 7; ++d) {
+      SCOPED_TRACE(days[d]);
+      const bool tagged = d == 1 || d == 3 || d == 5;
+      EXPECT_NE(plain.find(std::string(tagged ? "│√" : "│ ") + days[d]), std::string::npos)
+          << plain;
+      EXPECT_EQ(highlighted(coloured, days[d]), d == current) << coloured;
+    }
+  }
 }
 
 TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
