@@ -349,7 +349,7 @@ TEST_F(HostFilesTest, MissingKeptOpenFilesEndTheRunWithTheirCodes) {
 }
 
 TEST_F(HostFilesTest, MissingMessageFileIsCreatedWithItsHeaderAndSlotsAreReused) {
-  config_.Today = 366;  // game date 01/01/00 of the day-number calendar
+  config_.Today = 366;  // game date 01/01/01: day number 1
   PutConfig();
   auto files = Ready();
   ASSERT_TRUE(fs::exists(tw_ / "TWSMF.DAT"));
@@ -360,7 +360,7 @@ TEST_F(HostFilesTest, MissingMessageFileIsCreatedWithItsHeaderAndSlotsAreReused)
   EXPECT_EQ(header.ToUser, 1);
   EXPECT_EQ(header.FromUser, 0);
   EXPECT_EQ(header.Time.Get(), "01:07:09 PM");
-  EXPECT_EQ(header.Date.Get().size(), 8u);
+  EXPECT_EQ(header.Date.Get(), "01/01/01");  // the game day's, not the clock's 12/22/26
 
   EXPECT_EQ(files->FindEmptyMessage(), 0);  // only the header
   MessageRecord note{};
@@ -407,7 +407,7 @@ TEST_F(HostFilesTest, MissingJournalIsCreatedEmptyAndEntriesAreAppended) {
   JournalRecord first = FromBytes<JournalRecord>(raw, 0);
   EXPECT_EQ(first.Text.Get(), "Graxians sighted");
   EXPECT_EQ(first.Time.Get(), "01:07:09 PM");
-  EXPECT_EQ(first.Date.Get().size(), 8u);
+  EXPECT_EQ(first.Date.Get(), "01/05/02");  // game day 735 is day number 370
   EXPECT_EQ(FromBytes<JournalRecord>(raw, 1).Text.Get(), std::string(160, 'x'));
 }
 
