@@ -1,5 +1,6 @@
 #include "foundation/frame.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -155,6 +156,9 @@ int EngineMain(int argc, char** argv, const EngineProgram& program, const Progra
 
 int EngineMain(int argc, char** argv, const ProgramHelp& help,
                const std::function<int(EngineContext&)>& run) {
+  // Screen output that nobody reads any more is lost, not fatal: a reader that goes away
+  // must not end the run between two record writes.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments(argv, argv + argc);
   platform::FdOutput out(1);
   platform::FdOutput err(2);

@@ -20,9 +20,10 @@ struct Result {
   std::string out, err;
 };
 
-// graxturn in `dir` with exactly the environment given (plus PATH).
+// graxturn in `dir` with exactly the environment given (plus PATH). With closedPipe its
+// standard output is a pipe that nobody reads any more.
 Result RunGraxturn(const fs::path& dir, const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env) {
+                   const std::map<std::string, std::string>& env, bool closedPipe = false) {
   fs::path outFile = dir.parent_path() / (dir.filename().string() + ".out");
   fs::path errFile = dir.parent_path() / (dir.filename().string() + ".err");
   std::string program = std::string(GRAX_BIN_DIR) + "/graxturn";
@@ -36,14 +37,24 @@ Result RunGraxturn(const fs::path& dir, const std::vector<std::string>& args,
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
+  int pipeEnds[2] = {-1, -1};
+  if (closedPipe) {
+    if (::pipe(pipeEnds) != 0) return {};
+    ::close(pipeEnds[0]);
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    if (!std::freopen(outFile.c_str(), "wb", stdout)) ::_exit(126);
+    if (closedPipe) {
+      if (::dup2(pipeEnds[1], 1) < 0) ::_exit(126);
+    } else if (!std::freopen(outFile.c_str(), "wb", stdout)) {
+      ::_exit(126);
+    }
     if (!std::freopen(errFile.c_str(), "wb", stderr)) ::_exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  if (closedPipe) ::close(pipeEnds[1]);
   Result r;
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -120,6 +131,18 @@ TEST_F(Graxturn, PipeGetsPlainLinesAndTheLogTheRun) {
   EXPECT_EQ(u.User(1).Turns, 77);
   EXPECT_EQ(u.User(2).Turns, 5);
   EXPECT_EQ(u.User(3).LastOnDay, 503);
+}
+
+// A reader that went away (a pager quit, a closed event log) must not kill the run halfway
+// through the trader file.
+TEST_F(Graxturn, OutputToAClosedPipeDoesNotStopTheRun) {
+  Result r = RunGraxturn(u.root, {}, kEnv, true);
+  EXPECT_EQ(r.code, 0) << "ended by signal or code " << r.code;
+  EXPECT_EQ(u.User(1).Turns, 77);
+  EXPECT_EQ(u.User(3).Turns, 77);
+  std::vector<std::string> log = fixture::Lines(u.Log());
+  ASSERT_EQ(log.size(), 11u);
+  EXPECT_EQ(log[8], "\xAF Done...");
 }
 
 TEST_F(Graxturn, ColourAndCharacterSetOfThePipe) {
