@@ -1,5 +1,6 @@
 #include "uninstall/uninstaller.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,16 @@ std::int16_t Owner(std::int32_t corp) {
   return static_cast<std::int16_t>(-10 - corp);
 }
 
+// An owner code no 16-bit owner field can hold.
+constexpr std::int32_t kNoOwner = INT32_MIN;
+
+// The owner code of corporation `corp`, or kNoOwner when the number names no corporation: a
+// damaged GRAXIANS.DAT must not turn the code into nobody's (0) or a trader's and have the
+// removal take their planets and forces.
+std::int32_t CorpOwner(std::int32_t corp) {
+  return corp >= 1 && corp <= host::kCorpRecords ? std::int32_t{Owner(corp)} : kNoOwner;
+}
+
 void Status(foundation::EngineContext& ctx, const std::string& text) {
   ctx.console.WriteStatus(text, true, true);
 }
@@ -64,7 +75,12 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
                   foundation::UninstallReader& reader) {
   host::HostFiles& files = ctx.Files();
   const auto& config = files.Config();
-  const std::int16_t stateOwner = Owner(ctx.empire.Corp);
+  const std::int32_t stateOwner = CorpOwner(ctx.empire.Corp);
+  if (stateOwner == kNoOwner) {
+    Status(ctx, Red() + "\xAF " + LightRed() + std::string(foundation::kStateFileName) + Red() +
+                    " names no corporation (" + LightRed() + Num(ctx.empire.Corp) + Red() +
+                    "), the empire is found by its names only...");
+  }
 
   // 1. Limpets on other traders' ships.
   Status(ctx, LightRed() + "\xAF Removing Limpets from Trader Ships...");
@@ -95,7 +111,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
   // 3. The corporation, found by its name. Record 0 is not a corporation (the host numbers
   // them 1 to 50) and is left alone.
   Status(ctx, LightRed() + "\xAF Deleting Corporation...");
-  std::int32_t corp = ctx.empire.Corp;
+  std::int32_t corp = stateOwner == kNoOwner ? 0 : ctx.empire.Corp;
   host::CorpRecord corpRecord{};
   for (std::int32_t n = 1; n <= host::kCorpRecords; ++n) {
     ctx.ReleaseTimeSlice();
@@ -106,7 +122,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
       corp = n;
     }
   }
-  const std::int16_t owner = Owner(corp);
+  const std::int32_t owner = CorpOwner(corp);
 
   // 4. The empire's traders with their ships and messages.
   Status(ctx, LightRed() + "\xAF Deleting Players & Ships...");
