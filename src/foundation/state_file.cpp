@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "foundation/colours.h"
 #include "foundation/console.h"
@@ -28,6 +29,11 @@ EmpireState ReadEmpireState(const std::filesystem::path& workDir, Console& conso
   platform::DosPath where = platform::ResolveDosPath(workDir, kStateFileName);
   std::FILE* f = nullptr;
   int error = where.error;
+  std::error_code ec;
+  if (error == 0 && std::filesystem::is_directory(where.path, ec)) {
+    // Linux opens a directory for reading; as the state file it is one that cannot be opened.
+    error = platform::DosErrorFromErrno(EISDIR, platform::IoOp::Open);
+  }
   if (error == 0) {
     f = std::fopen(where.path.c_str(), "rb");
     if (f == nullptr) error = platform::DosErrorFromErrno(errno, platform::IoOp::Open);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ TEST(EmpireState, MissingFileIsReportedAndStopsWithOne) {
             "**ERROR** [2] - File not found.\n"
             "This error occurred: opening: GRAXIANS.DAT\n"
             "Unable to open GRAXIANS.DAT.  Unable to continue...\n");
+
+  // A directory of that name cannot be opened as a file either.
+  std::filesystem::create_directory(u.root / "GRAXIANS.DAT");
+  r = ReadState(u);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.screen.rfind("**ERROR** [5] - ", 0), 0u) << r.screen;
 }
 
 std::vector<std::string> BannerLines(bool subtitle, std::uint8_t kind, bool slices) {
