@@ -2,6 +2,8 @@
 
 #include <langinfo.h>
 #include <menu.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +19,49 @@ namespace editor {
 namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
 
 extern "C" void OnSignal(int sig) {
   g_signal = sig;
+}
+
+extern "C" void OnResize(int) {
+  g_resized = 1;
+}
+
+// The terminal's size as it is now, or false when it cannot be told.
+bool WindowSize(int& rows, int& columns) {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    return false;
+  }
+  rows = ws.ws_row;
+  columns = ws.ws_col;
+  return true;
+}
+
+void WriteRaw(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The terminal's clear-screen sequence without its padding.
+std::string ClearScreen() {
+  const char* cl = tigetstr("clear");
+  if (cl == nullptr || cl == reinterpret_cast<char*>(-1)) return "\x1b[H\x1b[2J";
+  std::string out;
+  for (const char* p = cl; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      while (*p != '\0' && *p != '>') ++p;
+      if (*p == '\0') break;
+      continue;
+    }
+    out.push_back(*p);
+  }
+  return out;
 }
 
 constexpr int kPollMs = 100;
@@ -92,6 +134,12 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     error = "needs a terminal for its input and output";
     return nullptr;
   }
+  // Our own handler keeps the library from resizing its windows: the layout is kept whole and
+  // painted again once the terminal is large enough (see FollowResize).
+  struct sigaction sa {};
+  sa.sa_handler = OnResize;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
@@ -194,11 +242,51 @@ void Terminal::Update() {
   doupdate();
 }
 
+void Terminal::FollowResize() {
+  if (g_resized == 0) return;
+  for (;;) {
+    if (g_signal != 0) throw Interrupted{g_signal};
+    int rows = 0, columns = 0;
+    if (g_resized != 0) {
+      g_resized = 0;
+      if (!WindowSize(rows, columns)) return;
+      if (rows >= kScreenRows && columns >= kScreenColumns) {
+        if (rows != LINES || columns != COLS) resizeterm(rows, columns);
+        DrawDesktop(*this);
+        // The desktop went over every window: bring them all back on top of it.
+        for (PANEL* p = panel_above(nullptr); p != nullptr; p = panel_above(p)) {
+          touchwin(panel_window(p));
+        }
+        clearok(curscr, TRUE);
+        Update();
+        return;
+      }
+      // Too small for the screens: say so in plain text until it is large enough again.
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "The terminal is %d x %d; graxcfg needs at least %d x %d characters.\r\n"
+                    "Make it larger to go on (Ctrl-C leaves without saving).\r\n",
+                    columns, rows, kScreenColumns, kScreenRows);
+      WriteRaw(ClearScreen() + text);
+    }
+    // Keys typed meanwhile are dropped, except Ctrl-C.
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, kPollMs) > 0 && (in.revents & POLLIN) != 0) {
+      char buf[64];
+      const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] == 3) throw Interrupted{SIGINT};
+      }
+    }
+  }
+}
+
 Key Terminal::ReadKey(WINDOW* w) {
   keypad(w, TRUE);
   wtimeout(w, kPollMs);
   for (;;) {
     if (g_signal != 0) throw Interrupted{g_signal};
+    FollowResize();
     wint_t ch = 0;
     const int r = wget_wch(w, &ch);
     if (r == ERR) continue;
@@ -285,6 +373,7 @@ bool Terminal::WaitKey(WINDOW* w, int ms) {
   wtimeout(w, kPollMs);
   for (int waited = 0; waited < ms; waited += kPollMs) {
     if (g_signal != 0) throw Interrupted{g_signal};
+    FollowResize();
     wint_t ch = 0;
     const int r = wget_wch(w, &ch);
     if (r == ERR) continue;
@@ -404,6 +493,8 @@ ListModel::Outcome RunList(Terminal& term, const ListView& view, ListModel& mode
         const Role role = i == model.Current() ? view.current : view.normal;
         term.Put(m.sub, static_cast<int>(i), 0, model.Tags()[i] ? "\xFB" : " ", role);
       }
+      // Marks written into the list's inner window reach the screen only through its frame.
+      wsyncup(m.sub);
     }
     term.Update();
     const ListModel::Outcome out = model.HandleKey(term.ReadKey(win.Win()));

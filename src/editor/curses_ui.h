@@ -79,6 +79,9 @@ class Terminal {
  private:
   Terminal() = default;
   void PutChar(WINDOW* w, unsigned char c, attr_t attr);
+  // After a change of the terminal's size: while it is smaller than the layout a plain
+  // message stands in for it; once it is large enough everything is painted again.
+  void FollowResize();
   bool open_ = false;
   bool utf8_ = false;
   bool colour_ = false;

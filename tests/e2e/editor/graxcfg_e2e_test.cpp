@@ -100,6 +100,10 @@ class Tmux {
   // Literal text.
   void Type(const std::string& text) { Shell(Base() + " send-keys -l " + Quote(text)); }
 
+  void Resize(int columns, int rows) {
+    Shell(Base() + " resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
   int PanePid() { return std::atoi(Shell(Base() + " display -p '#{pane_pid}'").out.c_str()); }
 
  private:
@@ -529,6 +533,52 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
     EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
     EXPECT_EQ(after.find("PLANETARY"), std::string::npos) << after;
     EXPECT_EQ(ReadFile(Ini()), original);
+  }
+}
+
+// Made too small while it runs, the terminal shows a message instead of the screens; made
+// large enough again, it shows the screen the operator was on, every window whole.
+TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
+  for (const bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "Ctrl-C while too small" : "made large enough again");
+    const std::string original = Join(FixtureLines());
+    WriteFile(Ini(), original);
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t));
+    int at = 0;
+    Choose(t, at, 1);
+    ASSERT_TRUE(t.WaitFor("[PLANETARY SETTINGS]")) << t.Screen();
+    t.Resize(60, 20);
+    ASSERT_TRUE(t.WaitFor("The terminal is 60 x 20; graxcfg needs at least 80 x 25")) << t.Screen();
+    if (leave) {
+      t.Keys("C-c");
+      ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=130")) << t.Screen();
+      EXPECT_EQ(ReadFile(Ini()), original);
+      continue;
+    }
+    t.Resize(80, 25);
+    ASSERT_TRUE(t.WaitFor("[F2 - PickList]")) << t.Screen();
+    const std::string back = t.Screen();
+    std::vector<std::string> rows;
+    std::istringstream lines(back);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 25u) << back;
+    EXPECT_NE(rows[0].find("THE GRAXIANS CONFIGURATION UTILITY"), std::string::npos) << back;
+    std::string desktop;
+    for (int i = 0; i < 80; ++i) desktop += "▓";
+    EXPECT_EQ(rows[1], desktop) << back;
+    EXPECT_NE(rows[4].find("Initial Fuel Ore:         [20000··]  │▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓"),
+              std::string::npos)
+        << back;
+    EXPECT_NE(rows[24].find("Esc"), std::string::npos) << back;
+    EXPECT_EQ(back.find("The terminal is"), std::string::npos) << back;
+    // The form goes on where it was.
+    t.Keys("C-u");
+    t.Type("4321");
+    t.Keys("F10");
+    Choose(t, at, 10);
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+    EXPECT_NE(ReadFile(Ini()).find("\r\nInitialPlanetFuelOre=4321\r\n"), std::string::npos);
   }
 }
 
