@@ -38,8 +38,8 @@ struct InstallContext {
   // A status line on the screen and in the log.
   void Status(std::string_view text) { ctx.console.WriteStatus(text, true, true); }
   void Slice() { ctx.ReleaseTimeSlice(); }
-  // A refusal before anything was installed: GRAXIANS.UI and GRAXIANS.DAT were created
-  // empty by this run and are removed again, so they do not block the next attempt.
+  // A refusal before anything was installed: the GRAXIANS.UI and GRAXIANS.DAT this run
+  // created (still open and empty) are removed again, so they do not block the next attempt.
   void RemoveModuleFiles();
   // The number of empire traders: AllowAllToPlay, at most the roster's six rows.
   int EmpireTraders() const;

@@ -39,10 +39,16 @@ int InstallContext::EmpireTraders() const {
 }
 
 void InstallContext::RemoveModuleFiles() {
-  uninstall.Close();
-  foundation::DeleteUninstallFile(ctx.workDir);
-  stateFile.Close();
-  platform::DeleteDosFile(ctx.workDir, foundation::kStateFileName);
+  // Only what this run created: a GRAXIANS.DAT that was there before (the record check comes
+  // first) may be the only note of an empire still in the universe.
+  if (uninstall.IsOpen()) {
+    uninstall.Close();
+    foundation::DeleteUninstallFile(ctx.workDir);
+  }
+  if (stateFile.IsOpen()) {
+    stateFile.Close();
+    platform::DeleteDosFile(ctx.workDir, foundation::kStateFileName);
+  }
 }
 
 namespace {

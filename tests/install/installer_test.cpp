@@ -463,6 +463,22 @@ TEST_F(InstallerTest, RefusesForTooFewFreeRecords) {
   }
 }
 
+// The uninstall file of an installation was deleted by hand and the empire's own records now
+// leave too little room: the refusal must not take the state file the uninstaller needs.
+TEST_F(InstallerTest, ARefusalKeepsAStateFileItDidNotCreate) {
+  fixture::Universe u = CraftedUniverse();
+  for (std::size_t n = 1; n <= 50; ++n) {
+    u.corps[n].Name.Set("C");
+    u.corps[n].CeoName.Set("X");
+  }
+  Prepare(u);
+  WriteBytes(dir.Path() / "GRAXIANS.DAT", "10\r\n2\r\n");
+  const fixture::Run run = Install(CraftedSettings());
+  EXPECT_EQ(run.code, 99);
+  EXPECT_EQ(ReadBytes(dir.Path() / "GRAXIANS.DAT"), "10\r\n2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "GRAXIANS.UI"));
+}
+
 TEST_F(InstallerTest, RefusesAUniverseLargerThanTheWarpMap) {
   fixture::Universe u = CraftedUniverse();
   u.config.Sectors = 5001;
