@@ -126,7 +126,11 @@ void Notices::SendToCorporation(std::int32_t actor, std::int32_t from, std::int3
   for (std::int32_t i = 1; i <= files_.Config().Users; ++i) {
     if (slice_) slice_();
     files_.ReadUser(i, trader);
-    if (-10 - static_cast<std::int32_t>(trader.Corp) == owner) SendToTrader(from, i, text);
+    // Corp 0 is no corporation: an owner field holding -10 (no code the host game writes)
+    // must not reach every trader outside a corporation.
+    if (trader.Corp != 0 && -10 - static_cast<std::int32_t>(trader.Corp) == owner) {
+      SendToTrader(from, i, text);
+    }
   }
   files_.ReadUser(actor, currentTrader_);
 }

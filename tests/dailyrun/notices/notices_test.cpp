@@ -329,6 +329,14 @@ TEST_F(NoticesTest, OwnerZeroPrintsTheLineAndStoresNothing) {
   EXPECT_EQ(universe.journal.size(), 1u);   // the journal entry is public
 }
 
+// -10 would be "corporation 0", which is no corporation: Bob (Corp 0) gets nothing.
+TEST_F(NoticesTest, OwnerMinusTenReachesNobody) {
+  Open();
+  notices->NotifyPlanetInvaded(1, -10, "Tarvek", "Zeta");
+  Finish();
+  EXPECT_EQ(universe.messages.size(), 1u);  // the header only
+}
+
 TEST_F(NoticesTest, LongTextsAreCutTo160) {
   Open();
   const std::string name(41, 'N');
