@@ -169,8 +169,14 @@ void Terminal::Close() {
   if (!open_) return;
   open_ = false;
   curs_set(1);
+  // A terminal with a screen of its own for full-screen programs shows the operator's screen
+  // again at endwin; one without it would keep the editor's screen under the prompt, so that
+  // one is cleared.
+  const char* rmcup = tigetstr("rmcup");
+  const bool ownScreen = rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1) && *rmcup != 0;
   endwin();
   std::fflush(stdout);
+  if (!ownScreen) WriteRaw(ClearScreen());
 }
 
 attr_t Terminal::Style(Role role) {

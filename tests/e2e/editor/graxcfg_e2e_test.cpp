@@ -582,6 +582,19 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
   }
 }
 
+// A terminal without a screen of its own for full-screen programs (the Linux console) cannot
+// show the operator's screen again; it is cleared instead of keeping the editor's.
+TEST_F(GraxcfgE2E, TerminalWithoutAlternateScreenIsClearedAtTheEnd) {
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t, "TERM=linux "));
+  ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+  const std::string after = t.Screen();
+  EXPECT_EQ(after.find("CONFIGURATION"), std::string::npos) << after;
+  EXPECT_EQ(after.find("▓"), std::string::npos) << after;
+}
+
 TEST_F(GraxcfgE2E, SmallTerminalGetsAMessage) {
   Tmux t;
   ASSERT_TRUE(StartEditor(t, "", 70, 20));
