@@ -37,6 +37,14 @@ bool FormController::Leave() {
     Show(current_);
     return false;
   }
+  // A number from the file too long for its field shows cut (44 as "4"); it is out of range
+  // and must not pass for the digits on the screen.
+  if (Def().kind == FieldKind::Number && Def().get(settings_).size() > Def().width &&
+      e.Text() == FieldText(Def(), settings_)) {
+    surface_.FieldError(RangeMessage(Def().minimum, Def().maximum));
+    Show(current_);
+    return false;
+  }
   if (auto error = CheckField(Def(), e.Text())) {
     surface_.FieldError(*error);
     Show(current_);

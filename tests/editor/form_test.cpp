@@ -255,6 +255,26 @@ TEST(Form, EmptiedLetterFieldCannotBeLeft) {
   EXPECT_EQ(e.surface.beeps, 0);
 }
 
+TEST(Form, NumberTooLongForItsFieldIsRefusedUntilCorrected) {
+  Form f(kPlanets);
+  f.settings.InitialPlanetCitadel = 44;  // 300 in the file, low 8 bits
+  f.form.Open();
+  f.GoTo(4);
+  f.Keys({KeyCode::Down});
+  EXPECT_EQ(f.form.Current(), 5u);
+  EXPECT_EQ(f.surface.shown[5], "4");
+  f.Keys({KeyCode::Down});
+  ASSERT_EQ(f.surface.errors.size(), 1u);
+  EXPECT_EQ(f.surface.errors[0], RangeMessage(0, 6));
+  EXPECT_EQ(f.form.Current(), 5u);
+  f.Keys({KeyCode::Accept});
+  EXPECT_EQ(f.last, FormController::Outcome::Open);
+  f.Type("3");
+  f.Keys({KeyCode::Accept});
+  EXPECT_EQ(f.last, FormController::Outcome::Accepted);
+  EXPECT_EQ(f.settings.InitialPlanetCitadel, 3);
+}
+
 TEST(Form, NumberFieldsRefuseOtherCharacters) {
   Form f(kPlanets);
   f.Enter("12a");
