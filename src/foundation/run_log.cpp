@@ -34,6 +34,16 @@ void RunLog::Close() {
 void RunLog::Write(std::string_view text, bool newline) {
   if (file_ == nullptr) return;
   std::string line = ansiInLog_ ? std::string(text) : StripAnsi(text);
+  // Names in the host files are the players' own bytes and reach the log inside status lines.
+  // Only the sequences the lines are coloured with (ESC "[") stay, so a log shown on a terminal
+  // cannot make it run other control strings (window titles, clipboard, ...).
+  for (std::size_t i = line.find('\x1b'); i != std::string::npos; i = line.find('\x1b', i)) {
+    if (i + 1 < line.size() && line[i + 1] == '[') {
+      ++i;
+    } else {
+      line.erase(i, 1);
+    }
+  }
   if (newline) line += "\r\n";
   if (!line.empty()) {
     std::fwrite(line.data(), 1, line.size(), file_);
