@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dailyrun/notices.h"
 #include "foundation/colours.h"
@@ -180,6 +181,10 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
   if (restore) {
     Status(ctx, LightRed() + "\xAF Restoring Sector Information...");
     foundation::UninstallEntry entry;
+    // A sector the territory's expansion takes from the neutral zone has a second, later line
+    // holding "Graxian Neutral Zone": the first line of a sector holds its name from before
+    // the empire, and it is the one that counts.
+    std::vector<bool> restored(static_cast<std::size_t>(config.Sectors) + 1, false);
     while (reader.Next(entry)) {
       ctx.ReleaseTimeSlice();
       std::string name = entry.nebula.empty() ? std::string(kUnexploredSpace) : entry.nebula;
@@ -190,6 +195,12 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
                         ", not a sector of this universe...");
         continue;
       }
+      if (restored[static_cast<std::size_t>(entry.sector)]) {
+        Status(ctx, Red() + "  \xAF Skipping Sector " + LightRed() + Num(entry.sector) + Red() +
+                        ", restored already...");
+        continue;
+      }
+      restored[static_cast<std::size_t>(entry.sector)] = true;
       Status(ctx, Red() + "  \xAF Restoring Sector " + LightRed() + Num(entry.sector) + Red() +
                       " in Nebulae " + LightRed() + foundation::TrimLeft(name));
       files.ReadSector(entry.sector, sector);

@@ -78,4 +78,26 @@ TEST(DamagedStateFile, ACorporationNumberOutsideTheFileTakesNothingOfOthers) {
   }
 }
 
+TEST(UninstallFile, TheFirstLineOfASectorGivesItsNameBack) {
+  // Sector 7 was neutral zone at the installation and territory later: its second line holds
+  // the neutral zone's name.
+  fixture::TempDir dir;
+  fixture::Universe u = InstalledBesideHumans();
+  u.Nebula({6, 7}, "Graxian Empire");
+  u.Write(dir.Path());
+  WriteBytes(dir.Path() / "GRAXIANS.DAT", "6\r\n1\r\n");
+  WriteBytes(dir.Path() / "GRAXIANS.UI",
+             "   6Orion System\r\n   7Vesta\r\n   7Graxian Neutral Zone\r\n");
+  const fixture::Run run =
+      fixture::RunProgram(dir.Path(), fixture::TestSettings(), uninstall::RunUninstaller);
+  ASSERT_EQ(run.code, 0) << run.screen;
+  fixture::Universe after = u;
+  after.Read(dir.Path());
+  EXPECT_EQ(after.sectors[6].Nebula.Get(), "Orion System");
+  EXPECT_EQ(after.sectors[7].Nebula.Get(), "Vesta");
+  EXPECT_TRUE(fixture::HasLines(run.log, {"  \xAF Restoring Sector 7 in Nebulae Vesta",
+                                          "  \xAF Skipping Sector 7, restored already..."}))
+      << run.log;
+}
+
 }  // namespace
