@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -130,13 +131,28 @@ Fixture& Universe(const benchmark::State& state) {
   return *f;
 }
 
-// The literal search must agree with the fast one on the pairs it is timed on.
+// Where the literal search gives up: some ten seconds (GRAX_LITERAL_STEPS sets another
+// limit).
+const std::uint64_t kLiteralSteps = [] {
+  const char* v = std::getenv("GRAX_LITERAL_STEPS");
+  return v ? std::strtoull(v, nullptr, 10) : 1'000'000'000ULL;
+}();
+
+// The literal search must agree with the fast one on the pairs it is timed on, and finish.
 bool CheckExact(benchmark::State& state, Fixture& f, int bound, std::size_t count) {
   f.nav.SetMaxCourseLength(bound);
   for (std::size_t i = 0; i < count; ++i) {
     const auto [from, to] = f.pairs[i];
     const bool found = f.nav.FindCourse(from, to);
-    const auto lit = navtest::LiteralFindCourse(f.warps, from, to, bound);
+    const auto lit = navtest::LiteralFindCourse(f.warps, from, to, bound, kLiteralSteps);
+    if (!lit.finished) {
+      state.SkipWithError(("literal search unfinished after " + std::to_string(kLiteralSteps) +
+                           " steps on course " + std::to_string(from) + " to " +
+                           std::to_string(to) +
+                           " (the fast one: " + std::to_string(f.nav.BestHops()) + " hops)")
+                              .c_str());
+      return false;
+    }
     bool same = found == lit.found && f.nav.BestHops() == lit.hops;
     for (int k = 1; same && found && k <= lit.hops + 1; ++k)
       same =
@@ -291,7 +307,8 @@ void NoCourse(benchmark::State& state, bool fast) {
     if (fast) {
       if (nav.FindCourse(1, target)) state.SkipWithError("a course to a sector nothing reaches");
     } else {
-      const auto r = navtest::LiteralFindCourse(cut, 1, target, bound);
+      const auto r = navtest::LiteralFindCourse(cut, 1, target, bound, kLiteralSteps);
+      if (!r.finished) state.SkipWithError("literal search unfinished");
       if (r.found) state.SkipWithError("a course to a sector nothing reaches");
       steps += r.steps;
     }

@@ -17,12 +17,14 @@ struct LiteralResult {
   navigation::CourseArray best{};  // as copied, including what lies past the course
   std::uint64_t steps = 0;         // loop rounds, to size benchmarks
   int ties = 0;                    // courses recorded at the length already held
+  bool finished = true;            // false: the step limit ran out first
 };
 
-// `warps` is indexed by sector (entry 0 unused).
+// `warps` is indexed by sector (entry 0 unused). A `stepLimit` above 0 gives up after that
+// many rounds of the loop (for benchmarks).
 inline LiteralResult LiteralFindCourse(const std::vector<navigation::WarpSlots>& warps,
                                        std::int32_t from, std::int32_t to,
-                                       std::int32_t maxCourseLength) {
+                                       std::int32_t maxCourseLength, std::uint64_t stepLimit = 0) {
   LiteralResult r;
   std::array<std::uint8_t, 625> visited{};
   auto mark = [&](std::int32_t s) {
@@ -46,7 +48,10 @@ inline LiteralResult LiteralFindCourse(const std::vector<navigation::WarpSlots>&
   std::int16_t bound = static_cast<std::int16_t>(maxCourseLength & 0xFFFF);
   mark(from);
   while (depth > 0) {
-    ++r.steps;
+    if (++r.steps == stepLimit) {
+      r.finished = false;
+      break;
+    }
     const navigation::WarpSlots& w = warps[static_cast<std::size_t>(cur)];
     bool adjacent = false;
     for (std::int16_t s : w) adjacent = adjacent || s == to;
