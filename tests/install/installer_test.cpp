@@ -46,6 +46,7 @@ fixture::Universe CraftedUniverse() {
   u.Link(11, {10, 12, 16}, false);
   u.Link(12, {11, 13, 3}, false);
   u.Link(13, {12, 21, 20}, false);
+  u.AddWarp(12, 21);  // 21 is reached from 12 and 13: converted once, one uninstall line
   u.AddWarp(22, 11);  // warps into the territory only
   u.Link(1, {2});
   u.Link(2, {3});
