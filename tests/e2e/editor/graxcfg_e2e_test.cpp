@@ -415,6 +415,7 @@ TEST_F(GraxcfgE2E, DayListHighlightsOnlyTheCurrentDay) {
   ASSERT_TRUE(t.WaitFor("[MISCELLANEOUS SETTINGS]")) << t.Screen();
   t.Keys("Down Down Down Down F2");
   ASSERT_TRUE(t.WaitFor("[SPACEBAR]")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("Saturday")) << t.Screen();
   const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                         "Thursday", "Friday", "Saturday"};
   // What stands between the list's frame and a day's name: the highlight's colours (yellow
@@ -558,6 +559,7 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     }
     t.Resize(80, 25);
     ASSERT_TRUE(t.WaitFor("[F2 - PickList]")) << t.Screen();
+    ASSERT_TRUE(t.WaitFor("Esc back")) << t.Screen();  // the last row, painted last
     const std::string back = t.Screen();
     std::vector<std::string> rows;
     std::istringstream lines(back);
