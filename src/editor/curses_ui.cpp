@@ -139,6 +139,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   struct sigaction sa {};
   sa.sa_handler = OnResize;
   sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;  // a key's bytes are not cut apart; the wait for a key still ends
   sigaction(SIGWINCH, &sa, nullptr);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
