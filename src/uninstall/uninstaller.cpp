@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "dailyrun/notices.h"
 #include "foundation/colours.h"
@@ -42,6 +42,9 @@ std::string Name(std::string_view text) {
 std::int16_t Owner(std::int32_t corp) {
   return static_cast<std::int16_t>(-10 - corp);
 }
+
+constexpr std::string_view kEmpireNebula = "Graxian Empire";
+constexpr std::string_view kNeutralZoneNebula = "Graxian Neutral Zone";
 
 // An owner code no 16-bit owner field can hold.
 constexpr std::int32_t kNoOwner = INT32_MIN;
@@ -181,10 +184,6 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
   if (restore) {
     Status(ctx, LightRed() + "\xAF Restoring Sector Information...");
     foundation::UninstallEntry entry;
-    // A sector the territory's expansion takes from the neutral zone has a second, later line
-    // holding "Graxian Neutral Zone": the first line of a sector holds its name from before
-    // the empire, and it is the one that counts.
-    std::vector<bool> restored(static_cast<std::size_t>(config.Sectors) + 1, false);
     while (reader.Next(entry)) {
       ctx.ReleaseTimeSlice();
       std::string name = entry.nebula.empty() ? std::string(kUnexploredSpace) : entry.nebula;
@@ -195,15 +194,19 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
                         ", not a sector of this universe...");
         continue;
       }
-      if (restored[static_cast<std::size_t>(entry.sector)]) {
+      // Only a sector that still carries one of the empire's names is given its old one back:
+      // a damaged line must not rename a player's sector and take his fighters, and a sector
+      // the territory took over from the neutral zone has a later line that holds the neutral
+      // zone's name, which must not undo the restoration by its first line.
+      files.ReadSector(entry.sector, sector);
+      const std::string current = sector.Nebula.Get();
+      if (current != kEmpireNebula && current != kNeutralZoneNebula) {
         Status(ctx, Red() + "  \xAF Skipping Sector " + LightRed() + Num(entry.sector) + Red() +
-                        ", restored already...");
+                        ", not a sector of the " + std::string(kEmpireNebula) + "...");
         continue;
       }
-      restored[static_cast<std::size_t>(entry.sector)] = true;
       Status(ctx, Red() + "  \xAF Restoring Sector " + LightRed() + Num(entry.sector) + Red() +
                       " in Nebulae " + LightRed() + foundation::TrimLeft(name));
-      files.ReadSector(entry.sector, sector);
       if (!name.empty() && name.front() == '*') name.clear();
       sector.Nebula.Set(name);
       sector.Beacon.Clear();

@@ -78,16 +78,18 @@ TEST(DamagedStateFile, ACorporationNumberOutsideTheFileTakesNothingOfOthers) {
   }
 }
 
-TEST(UninstallFile, TheFirstLineOfASectorGivesItsNameBack) {
+TEST(UninstallFile, OnlySectorsOfTheEmpireAreRestored) {
   // Sector 7 was neutral zone at the installation and territory later: its second line holds
-  // the neutral zone's name.
+  // the neutral zone's name. A damaged digit makes the last line name sector 3, a player's.
   fixture::TempDir dir;
   fixture::Universe u = InstalledBesideHumans();
   u.Nebula({6, 7}, "Graxian Empire");
+  u.sectors[3].Nebula.Set("Tarterus");
+  u.sectors[3].Beacon.Set("Alice's");
   u.Write(dir.Path());
   WriteBytes(dir.Path() / "GRAXIANS.DAT", "6\r\n1\r\n");
   WriteBytes(dir.Path() / "GRAXIANS.UI",
-             "   6Orion System\r\n   7Vesta\r\n   7Graxian Neutral Zone\r\n");
+             "   6Orion System\r\n   7Vesta\r\n   7Graxian Neutral Zone\r\n   3Orion System\r\n");
   const fixture::Run run =
       fixture::RunProgram(dir.Path(), fixture::TestSettings(), uninstall::RunUninstaller);
   ASSERT_EQ(run.code, 0) << run.screen;
@@ -95,8 +97,11 @@ TEST(UninstallFile, TheFirstLineOfASectorGivesItsNameBack) {
   after.Read(dir.Path());
   EXPECT_EQ(after.sectors[6].Nebula.Get(), "Orion System");
   EXPECT_EQ(after.sectors[7].Nebula.Get(), "Vesta");
-  EXPECT_TRUE(fixture::HasLines(run.log, {"  \xAF Restoring Sector 7 in Nebulae Vesta",
-                                          "  \xAF Skipping Sector 7, restored already..."}))
+  EXPECT_EQ(after.sectors[3], u.sectors[3]);
+  EXPECT_TRUE(fixture::HasLines(
+      run.log, {"  \xAF Restoring Sector 7 in Nebulae Vesta",
+                "  \xAF Skipping Sector 7, not a sector of the Graxian Empire...",
+                "  \xAF Skipping Sector 3, not a sector of the Graxian Empire..."}))
       << run.log;
 }
 
