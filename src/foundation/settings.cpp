@@ -394,10 +394,14 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
                   SettingsWindows& windows) {
   const std::filesystem::path file = workDir / kSettingsFileName;
   std::error_code ec;
+  std::filesystem::path moved;  // where the previous file went, if it moved
   if (std::filesystem::exists(file, ec)) {
     // Never replace an existing backup: when the move fails the file is overwritten below.
     const std::filesystem::path backup = BackupName(workDir);
-    if (!std::filesystem::exists(backup, ec)) std::filesystem::rename(file, backup, ec);
+    if (!std::filesystem::exists(backup, ec)) {
+      std::filesystem::rename(file, backup, ec);
+      if (!ec) moved = backup;
+    }
   }
   IniWriter out;
   if (!out.IniCreate(file)) {
@@ -429,8 +433,18 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
       });
   const bool ok = out.IniClose();
   windows.CloseStatus();
-  // A file cut short by a failed write must not pass for a saved one.
-  if (!ok) windows.Message(" Unable to create GRAXIANS.INI. ");
+  // A file cut short by a failed write must not pass for a saved one, nor stay behind for the
+  // engine programs to read as a settings file with keys missing: put the previous one back
+  // (a second name for the backup, so nothing has to be written) and keep the backup.
+  if (!ok) {
+    windows.Message(" Unable to create GRAXIANS.INI. ");
+    std::filesystem::remove(file, ec);
+    if (!moved.empty()) {
+      std::filesystem::create_hard_link(moved, file, ec);
+      if (ec) std::filesystem::copy_file(moved, file, ec);
+      if (ec) std::filesystem::remove(file, ec);
+    }
+  }
   return ok;
 }
 

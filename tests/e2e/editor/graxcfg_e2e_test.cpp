@@ -503,6 +503,8 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
   t.Keys("Space");
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
   EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  // The engine programs go on reading the previous settings, not a file cut short.
+  EXPECT_EQ(ReadFile(Ini()), original);
 }
 
 TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
