@@ -78,12 +78,20 @@ bool Excluded(InstallContext& in, std::int32_t s) {
   platform::EndProgram(1);
 }
 
-void Convert(InstallContext& in, std::int32_t s, host::SectorRecord& sector,
+// The sector's uninstall line, then the sector. A sector whose line cannot be written (a full
+// disk) is left as it was: converted without its line it could never get its name back.
+bool Convert(InstallContext& in, std::int32_t s, host::SectorRecord& sector,
              std::string_view nebula, std::string_view beacon) {
-  if (in.uninstall.IsOpen()) in.uninstall.WriteLine(s, sector.Nebula.Get());
+  if (in.uninstall.IsOpen() && in.uninstall.WriteLine(s, sector.Nebula.Get()) != 0) {
+    in.Status(Red() + "  \xAF Error Writing Uninstall file " + LightRed() +
+              std::string(foundation::kUninstallFileName) + Red() + ", sector " + LightRed() +
+              Num(s) + Red() + " is left as it was.");
+    return false;
+  }
   sector.Nebula.Set(nebula);
   sector.Beacon.Set(beacon);
   in.Files().WriteSector(s, sector);
+  return true;
 }
 
 }  // namespace
@@ -174,7 +182,13 @@ std::int32_t SelectTerritory(InstallContext& in) {
   host::SectorRecord sector{};
   in.Status(Green() + "\xAF Making " + LightGreen() + Num(home) + Green() + " the Home Sector...");
   files.ReadSector(home, sector);
-  Convert(in, home, sector, kEmpireName, kHomeBeacon);
+  if (!Convert(in, home, sector, kEmpireName, kHomeBeacon)) {
+    // Nothing has been written to the host files yet.
+    in.Files().CloseAll();
+    in.Status(LightRed() + "CANNOT INSTALL!");
+    in.RemoveModuleFiles();
+    platform::EndProgram(99);
+  }
   in.Status("");
 
   // 7. The rest of the nebula.
