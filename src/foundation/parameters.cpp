@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kFileNameLength = 79;
 constexpr std::size_t kLineLength = 255;
+constexpr std::size_t kMaxParameterFileBytes = std::size_t{1} << 20;
 
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);
@@ -60,7 +61,12 @@ ParameterTable ReadParameters(const std::vector<std::string>& args,
     std::string bytes;
     char buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    // A bound on what is read: 20 entries need little of a file, and a device such as
+    // /dev/zero never ends.
+    while (bytes.size() < kMaxParameterFileBytes &&
+           (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+      bytes.append(buffer, n);
+    }
     std::fclose(in);
     if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
     std::size_t start = 0;

@@ -147,7 +147,12 @@ bool IniFile::IniOpen(const std::filesystem::path& name) {
   std::string bytes;
   char buffer[4096];
   std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  // A settings file is a few kilobytes; the bound keeps a device such as /dev/zero from
+  // being read for ever.
+  constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
+  while (bytes.size() < kMaxSettingsBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes.append(buffer, n);
+  }
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return false;

@@ -301,7 +301,10 @@ int TextFile::OpenRead(const fs::path& base, std::string_view name) {
     return e;
   }
   char buffer[8192];
-  for (;;) {
+  // The module's text files hold some hundred kilobytes at most; the bound keeps a device
+  // such as /dev/zero from being read until memory runs out.
+  constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+  while (text_.size() < kMaxTextBytes) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
