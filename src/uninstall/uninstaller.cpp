@@ -1,9 +1,11 @@
 #include "uninstall/uninstaller.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dailyrun/notices.h"
 #include "foundation/colours.h"
@@ -64,6 +66,18 @@ bool Contains(std::string_view text, std::string_view word) {
   return platform::UpcaseText(text).find(word) != std::string::npos;
 }
 
+// The corporation records 1 to 50 whose name holds the council's name, read only.
+std::vector<std::int32_t> CouncilCorps(foundation::EngineContext& ctx) {
+  std::vector<std::int32_t> found;
+  host::CorpRecord corp{};
+  for (std::int32_t n = 1; n <= host::kCorpRecords; ++n) {
+    ctx.ReleaseTimeSlice();
+    ctx.Files().ReadCorp(n, corp);
+    if (Contains(corp.Name.Get(), kCouncilName)) found.push_back(n);
+  }
+  return found;
+}
+
 }  // namespace
 
 bool IsEmpireTrader(std::string_view loginName, int traderCorp, int corp) {
@@ -79,12 +93,27 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
                   foundation::UninstallReader& reader) {
   host::HostFiles& files = ctx.Files();
   const auto& config = files.Config();
-  const std::int32_t stateOwner = CorpOwner(ctx.empire.Corp);
-  if (stateOwner == kNoOwner) {
+  // The corporation of the state file, checked against the records that carry the council's
+  // name: a GRAXIANS.DAT that is damaged, or older or newer than the universe (a restored
+  // backup), must not have steps 1 and 2 take the planets and Limpets of a players'
+  // corporation. The council's own record, where there is one, decides.
+  std::int32_t stateCorp = ctx.empire.Corp;
+  const std::vector<std::int32_t> council = CouncilCorps(ctx);
+  const bool valid = CorpOwner(stateCorp) != kNoOwner;
+  if (!council.empty() &&
+      (!valid || std::find(council.begin(), council.end(), stateCorp) == council.end())) {
     Status(ctx, Red() + "\xAF " + LightRed() + std::string(foundation::kStateFileName) + Red() +
-                    " names no corporation (" + LightRed() + Num(ctx.empire.Corp) + Red() +
+                    " names corporation " + LightRed() + Num(stateCorp) + Red() + ", " +
+                    LightRed() + std::string(kCouncilName) + Red() + " is corporation " +
+                    LightRed() + Num(council.back()) + Red() + "...");
+    stateCorp = council.back();
+  } else if (!valid) {
+    Status(ctx, Red() + "\xAF " + LightRed() + std::string(foundation::kStateFileName) + Red() +
+                    " names no corporation (" + LightRed() + Num(stateCorp) + Red() +
                     "), the empire is found by its names only...");
+    stateCorp = 0;
   }
+  const std::int32_t stateOwner = CorpOwner(stateCorp);
 
   // 1. Limpets on other traders' ships.
   Status(ctx, LightRed() + "\xAF Removing Limpets from Trader Ships...");
@@ -115,7 +144,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
   // 3. The corporation, found by its name. Record 0 is not a corporation (the host numbers
   // them 1 to 50) and is left alone.
   Status(ctx, LightRed() + "\xAF Deleting Corporation...");
-  std::int32_t corp = stateOwner == kNoOwner ? 0 : ctx.empire.Corp;
+  std::int32_t corp = stateCorp;
   host::CorpRecord corpRecord{};
   for (std::int32_t n = 1; n <= host::kCorpRecords; ++n) {
     ctx.ReleaseTimeSlice();
