@@ -323,11 +323,14 @@ void Navigator::PlotCourse(std::int32_t from, std::int32_t to,
                            foundation::Console& console) {
   ClearResult();
   if (!settings.EnablePathCalculations) {
+    // No search, so the cursor stays where the caller left it.
     courseHops_ = 1;
     course_[1] = static_cast<std::int16_t>(from);
     course_[2] = static_cast<std::int16_t>(to);
     courseText_ = std::to_string(from) + "\xAF" + std::to_string(to);
-  } else if (FindCourse(from, to)) {
+    return;
+  }
+  if (FindCourse(from, to)) {
     courseHops_ = bestHops_;
     course_ = best_;
     courseText_ = CourseToText(course_, courseHops_);

@@ -134,6 +134,11 @@ TEST_F(CoursePlotTest, WithoutPathCalculationsShowCourseIsSilent) {
   EXPECT_TRUE(nav_.ShowCourse(12, 1, 3, settings_, console_));
   EXPECT_EQ(nav_.CourseText(), Joined({12, 1}));
   EXPECT_EQ(navtest::ScreenText(console_), std::string(25, '\n'));
+  // Nor does it move the cursor of a line being written.
+  console_.WriteStatus("Plotting", false, false);
+  nav_.PlotCourse(12, 1, settings_, console_);
+  EXPECT_TRUE(nav_.ShowCourse(12, 1, 0, settings_, console_));
+  EXPECT_EQ(console_.Screen().WhereX(), 9);
 }
 
 TEST_F(WarpMapTest, LoadWarpMapReadsEverySectorAndTellsTheOperator) {
