@@ -680,6 +680,10 @@ int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platf
     if (a == "--help" || a == "-h") {
       out.Write(kTwdumpUsage);
       return 0;
+    }
+    if (a == "--version") {
+      out.Write("twdump (graxians) " GRAX_VERSION "\n");
+      return 0;
     } else if (a == "--all") {
       sel.all = true;
     } else if (a == "--fields") {

@@ -90,6 +90,10 @@ int RunTwgen(const std::vector<std::string>& args, platform::Output& out, platfo
       out.Write(kTwgenUsage);
       return 0;
     }
+    if (a == "--version") {
+      out.Write("twgen (graxians) " GRAX_VERSION "\n");
+      return 0;
+    }
     if (a == "--quiet") {
       quiet = true;
       continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_dir.h"
+#include "tools/twdump.h"
 
 namespace tools {
 namespace {
@@ -55,6 +56,15 @@ TEST(Twgen, UsageMistakesEndWithCodeTwo) {
   platform::StringOutput out, err;
   EXPECT_EQ(RunTwgen({"--help"}, out, err), 0);
   EXPECT_NE(out.Text().find("--port-sectors"), std::string::npos);
+}
+
+TEST(Tools, VersionGoesToStandardOutput) {
+  platform::StringOutput out, err, dumpOut, dumpErr;
+  EXPECT_EQ(RunTwgen({"--version"}, out, err), 0);
+  EXPECT_EQ(out.Text(), "twgen (graxians) " GRAX_VERSION "\n");
+  EXPECT_EQ(RunTwdump({"--version"}, dumpOut, dumpErr, false), 0);
+  EXPECT_EQ(dumpOut.Text(), "twdump (graxians) " GRAX_VERSION "\n");
+  EXPECT_TRUE(err.Text().empty() && dumpErr.Text().empty());
 }
 
 }  // namespace
