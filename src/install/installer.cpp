@@ -10,6 +10,7 @@
 #include "host/records.h"
 #include "install/empire.h"
 #include "install/territory.h"
+#include "navigation/warp_map.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/io_error.h"
@@ -193,10 +194,7 @@ foundation::EngineProgram InstallerProgram() {
 int RunInstaller(foundation::EngineContext& ctx) {
   auto navigator = std::make_shared<navigation::Navigator>();
   foundation::EngineProgram program = InstallerProgram();
-  program.startup = [navigator](foundation::EngineContext& c) {
-    navigator->AllocateWarpMap(c.console);
-    c.exitHandlers.Install([navigator] { navigator->ReleaseWarpMap(); });
-  };
+  program.startup = navigation::WarpMapStartup(navigator);
   return foundation::RunEngineFrame(program, ctx, [navigator](foundation::EngineContext& c) {
     InstallContext in(c, *navigator);
     InstallerBody(in);

@@ -5,6 +5,7 @@
 
 #include "foundation/colours.h"
 #include "foundation/console.h"
+#include "foundation/frame.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/records.h"
@@ -371,6 +372,14 @@ bool Navigator::ShowCourse(std::int32_t from, std::int32_t to, int shipClass,
   console.WriteStatus((result ? Yellow() : BlinkLightRed()) + courseText_, true, true);
   console.WriteStatus("", true, false);
   return result;
+}
+
+std::function<void(foundation::EngineContext&)> WarpMapStartup(
+    std::shared_ptr<Navigator> navigator) {
+  return [navigator = std::move(navigator)](foundation::EngineContext& c) {
+    navigator->AllocateWarpMap(c.console);
+    c.exitHandlers.Install([navigator] { navigator->ReleaseWarpMap(); });
+  };
 }
 
 }  // namespace navigation

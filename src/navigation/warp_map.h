@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct GameConfigRecord;
 }  // namespace host
 namespace foundation {
 class Console;
+struct EngineContext;
 struct ModuleSettings;
 }  // namespace foundation
 namespace platform {
@@ -149,5 +151,10 @@ class Navigator {
 
 // Joins course positions 1..hops+1 with "\xAF", cut at 255 characters.
 std::string CourseToText(const CourseArray& course, int hops);
+
+// The engine programs' start-up step for the map: allocates it and installs the exit handler
+// that gives it back.
+std::function<void(foundation::EngineContext&)> WarpMapStartup(
+    std::shared_ptr<Navigator> navigator);
 
 }  // namespace navigation

@@ -78,10 +78,7 @@ foundation::EngineProgram TurnResetProgram() {
 int RunTurnReset(foundation::EngineContext& ctx) {
   auto navigator = std::make_shared<navigation::Navigator>();
   foundation::EngineProgram program = TurnResetProgram();
-  program.startup = [navigator](foundation::EngineContext& c) {
-    navigator->AllocateWarpMap(c.console);
-    c.exitHandlers.Install([navigator] { navigator->ReleaseWarpMap(); });
-  };
+  program.startup = navigation::WarpMapStartup(navigator);
   return foundation::RunEngineFrame(program, ctx, TurnResetBody);
 }
 

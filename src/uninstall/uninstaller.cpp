@@ -300,10 +300,7 @@ foundation::EngineProgram UninstallerProgram() {
 int RunUninstaller(foundation::EngineContext& ctx) {
   auto navigator = std::make_shared<navigation::Navigator>();
   foundation::EngineProgram program = UninstallerProgram();
-  program.startup = [navigator](foundation::EngineContext& c) {
-    navigator->AllocateWarpMap(c.console);
-    c.exitHandlers.Install([navigator] { navigator->ReleaseWarpMap(); });
-  };
+  program.startup = navigation::WarpMapStartup(navigator);
   return foundation::RunEngineFrame(program, ctx, UninstallerBody);
 }
 
