@@ -1,5 +1,7 @@
 #include "editor/palette.h"
 
+#include "platform/terminal.h"
+
 namespace editor {
 
 CursesColour ToCurses(int pc, int colours) {
@@ -13,27 +15,7 @@ CursesColour ToCurses(int pc, int colours) {
 }
 
 std::string Cp437Utf8(unsigned char c) {
-  if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
-  switch (c) {
-    case 175:
-      return "\u00BB";  // »
-    case 176:
-      return "\u2591";
-    case 177:
-      return "\u2592";
-    case 178:
-      return "\u2593";  // ▓
-    case 219:
-      return "\u2588";
-    case 250:
-      return "\u00B7";  // ·
-    case 251:
-      return "\u221A";  // √
-    case 254:
-      return "\u25A0";
-    default:
-      return "?";
-  }
+  return std::string(platform::Cp437ToUtf8(c));
 }
 
 }  // namespace editor
