@@ -1,0 +1,15 @@
+#include "dailyrun/day.h"
+
+#include "host/host_files.h"
+#include "host/record_helpers.h"
+
+namespace dailyrun {
+
+DayContext::DayContext(foundation::EngineContext& engine, navigation::Navigator& nav)
+    : ctx(engine), navigator(nav), notices(engine.Files(), engine.console, engine.clock, user) {}
+
+std::int16_t DayContext::EmpireOwner() const {
+  return host::CorpOwnerCode(empire.Corp);
+}
+
+}  // namespace dailyrun
