@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/record_helpers.h"
-#include "install/host_fixture.h"
-#include "install/run_fixture.h"
+#include "support/universe.h"
+#include "support/run_program.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 

@@ -10,7 +10,7 @@
 #include "host/host_files.h"
 #include "host/records.h"
 #include "host/stamps.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "install/host_fixture.h"
-#include "install/run_fixture.h"
+#include "support/universe.h"
+#include "support/run_program.h"
 #include "uninstall/uninstaller.h"
 
 namespace {

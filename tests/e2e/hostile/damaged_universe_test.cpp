@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/records.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 #include "install/installer.h"
-#include "install/run_fixture.h"
+#include "support/run_program.h"
 #include "platform/random.h"
 #include "tools/universe_generator.h"
 #include "turnreset/turn_reset.h"

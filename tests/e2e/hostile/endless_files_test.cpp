@@ -8,7 +8,7 @@
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
 #include "foundation/uninstall_file.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 #include "platform/output.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/run_log.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 
 namespace {
 

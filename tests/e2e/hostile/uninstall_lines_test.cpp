@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/uninstall_file.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 #include "install/installer.h"
-#include "install/run_fixture.h"
+#include "support/run_program.h"
 #include "platform/dos_files.h"
 #include "tools/universe_generator.h"
 

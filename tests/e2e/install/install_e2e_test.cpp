@@ -12,7 +12,7 @@
 
 #include "foundation/settings.h"
 #include "host/record_helpers.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/console.h"
 #include "foundation/frame.h"
-#include "install/host_fixture.h"
+#include "support/universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/random.h"
