@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "empire/names.h"
 #include "foundation/frame.h"
 #include "foundation/uninstall_file.h"
 #include "navigation/space_lanes.h"
@@ -11,16 +12,14 @@
 
 namespace install {
 
-inline constexpr std::string_view kEmpireName = "Graxian Empire";
-inline constexpr std::string_view kNeutralZoneName = "Graxian Neutral Zone";
-inline constexpr std::string_view kHomeBeacon = "< WARNING - GRAXIAN HOME SECTOR >";
-inline constexpr std::string_view kEmpireBeacon = "< WARNING - GRAXIAN EMPIRE >";
-inline constexpr std::string_view kNeutralZoneBeacon = "< BEWARE - GRAXIAN NEUTRAL ZONE >";
-inline constexpr std::string_view kCouncilName = "THE GRAXIAN HIGH COUNCIL";
-inline constexpr std::string_view kModuleName = "THE GRAXIANS";
-
-// The roster has six rows; more empire traders than that cannot be named.
-inline constexpr int kMaxEmpireTraders = 6;
+using empire::kCouncilName;
+using empire::kEmpireBeacon;
+using empire::kEmpireName;
+using empire::kHomeBeacon;
+using empire::kMaxEmpireTraders;
+using empire::kModuleName;
+using empire::kNeutralZoneBeacon;
+using empire::kNeutralZoneName;
 
 struct InstallContext {
   explicit InstallContext(foundation::EngineContext& engine, navigation::Navigator& nav)
