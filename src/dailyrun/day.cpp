@@ -6,7 +6,7 @@
 namespace dailyrun {
 
 DayContext::DayContext(foundation::EngineContext& engine, navigation::Navigator& nav)
-    : ctx(engine), navigator(nav), notices(engine.Files(), engine.console, engine.clock, user) {}
+    : ctx(engine), navigator(nav), notices(engine.Files(), engine.console, engine.clock) {}
 
 std::int16_t DayContext::EmpireOwner() const {
   return host::CorpOwnerCode(empire.Corp);

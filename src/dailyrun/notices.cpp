@@ -82,9 +82,8 @@ std::string StripHostColours(std::string_view text) {
   return out;
 }
 
-Notices::Notices(host::HostFiles& files, foundation::Console& console, const platform::Clock& clock,
-                 host::UserRecord& currentTrader)
-    : files_(files), console_(console), clock_(clock), currentTrader_(currentTrader) {}
+Notices::Notices(host::HostFiles& files, foundation::Console& console, const platform::Clock& clock)
+    : files_(files), console_(console), clock_(clock) {}
 
 void Notices::SetTimeSlice(std::function<void()> releaseTimeSlice) {
   slice_ = std::move(releaseTimeSlice);
@@ -120,8 +119,7 @@ void Notices::SendToTrader(std::int32_t from, std::int32_t to, std::string_view 
   files_.AddMessage(rec);
 }
 
-void Notices::SendToCorporation(std::int32_t actor, std::int32_t from, std::int32_t owner,
-                                std::string_view text) {
+void Notices::SendToCorporation(std::int32_t from, std::int32_t owner, std::string_view text) {
   host::UserRecord trader{};
   for (std::int32_t i = 1; i <= files_.Config().Users; ++i) {
     if (slice_) slice_();
@@ -132,15 +130,13 @@ void Notices::SendToCorporation(std::int32_t actor, std::int32_t from, std::int3
       SendToTrader(from, i, text);
     }
   }
-  files_.ReadUser(actor, currentTrader_);
 }
 
-void Notices::SendToOwner(std::int32_t actor, std::int32_t from, std::int32_t owner,
-                          std::string_view text) {
-  if (owner > 0) {
-    SendToTrader(from, owner, text);
+void Notices::SendToOwner(std::int32_t from, std::int32_t owner, std::string_view text) {
+  if (ReachesCorporation(owner)) {
+    SendToCorporation(from, owner, text);  // owner 0 matches nobody
   } else {
-    SendToCorporation(actor, from, owner, text);  // owner 0 matches nobody
+    SendToTrader(from, owner, text);
   }
 }
 
@@ -148,10 +144,10 @@ void Notices::Journal(std::string_view text) {
   files_.AppendJournal(text.substr(0, kNoticeLength));
 }
 
-void Notices::Notice(std::string_view status, std::int32_t actor, std::int32_t from,
-                     std::int32_t owner, std::string_view text) {
+void Notices::Notice(std::string_view status, std::int32_t from, std::int32_t owner,
+                     std::string_view text) {
   Status(status);
-  SendToOwner(actor, from, owner, text);
+  SendToOwner(from, owner, text);
 }
 
 void Notices::JournalEntry(std::string_view status, std::string_view text) {
@@ -161,10 +157,10 @@ void Notices::JournalEntry(std::string_view status, std::string_view text) {
 
 // --- Notices to owners ----------------------------------------------------------------------
 
-void Notices::NotifyPlanetDestroyed(std::int32_t actor, std::int32_t owner,
-                                    std::string_view actorName, std::string_view planet) {
+void Notices::NotifyPlanetDestroyed(std::int32_t owner, std::string_view actorName,
+                                    std::string_view planet) {
   const std::string a = TrimRight(actorName), p = TrimRight(planet);
-  Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner,
          C(11) + a + C(140) + " DESTROYED " + C(2) + " the planet " + C(5) + p + C(2) +
              " with an " + C(12) + "atomic detonator " + C(2) + "at " + C(14) + Time() + C(2) +
              " on " + C(14) + Date());
@@ -172,39 +168,38 @@ void Notices::NotifyPlanetDestroyed(std::int32_t actor, std::int32_t owner,
                C(11) + a + C(140) + " DESTROYED " + C(2) + " the planet " + C(5) + p);
 }
 
-void Notices::NotifyPlanetCaptured(std::int32_t actor, std::int32_t owner,
-                                   std::string_view actorName, std::string_view planet) {
+void Notices::NotifyPlanetCaptured(std::int32_t owner, std::string_view actorName,
+                                   std::string_view planet) {
   const std::string text = C(11) + TrimRight(actorName) + C(140) + " CAPTURED " + C(2) +
                            " the planet " + C(5) + TrimRight(planet) + Stamps();
-  Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", actor, 0, owner, text);
+  Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner, text);
   JournalEntry("      \xAF Writing Message to Daily Journal... ", text);
 }
 
-void Notices::NotifyLimpetActivated(std::int32_t actor, std::int32_t owner, std::int32_t sector) {
-  Notice("        \xAF Sending Message to Limpet Owner... ", actor, -3, owner,
+void Notices::NotifyLimpetActivated(std::int32_t owner, std::int32_t sector) {
+  Notice("        \xAF Sending Message to Limpet Owner... ", -3, owner,
          C(2) + "Limpet mine activated in " + C(14) + Decimal(sector) + Stamps());
 }
 
-void Notices::NotifyMinesDisrupted(std::int32_t actor, std::int32_t owner,
-                                   std::string_view actorName, std::int32_t count,
-                                   std::int32_t sector) {
-  Notice("      \xAF Sending Mines Disrupted Message to Mine Owner... ", actor, 0, owner,
+void Notices::NotifyMinesDisrupted(std::int32_t owner, std::string_view actorName,
+                                   std::int32_t count, std::int32_t sector) {
+  Notice("      \xAF Sending Mines Disrupted Message to Mine Owner... ", 0, owner,
          C(11) + TrimRight(actorName) + C(12) + " disrupted " + C(14) + Decimal(count) + C(2) +
              " of your mines in sector " + C(14) + Decimal(sector));
 }
 
-void Notices::NotifyMineDamage(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                               int shipClass, std::int32_t sector, std::int32_t amount) {
-  Notice("      \xAF Sending Damage Message to Mine Owner... ", actor, 0, owner,
+void Notices::NotifyMineDamage(std::int32_t owner, std::string_view actorName, int shipClass,
+                               std::int32_t sector, std::int32_t amount) {
+  Notice("      \xAF Sending Damage Message to Mine Owner... ", 0, owner,
          C(2) + "Your mines in sector " + C(14) + Decimal(sector) + C(2) + " did " + C(12) +
              Amount(amount) + C(2) + " points damage to " + C(11) + TrimRight(actorName) + C(2) +
              "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
 }
 
-void Notices::NotifyMineKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                             int shipClass, std::int32_t sector) {
+void Notices::NotifyMineKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                             std::int32_t sector) {
   const std::string a = TrimRight(actorName);
-  Notice("      \xAF Sending Ship Destroyed Message to Mine Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Ship Destroyed Message to Mine Owner... ", 0, owner,
          C(2) + "Your mines in sector " + C(14) + Decimal(sector) + C(140) + " DESTROYED " + C(11) +
              a + C(2) + "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
@@ -212,10 +207,10 @@ void Notices::NotifyMineKill(std::int32_t actor, std::int32_t owner, std::string
                    " was " + C(140) + "DESTROYED" + C(2) + " by some mines" + AtStamp());
 }
 
-void Notices::NotifyQuasarBlast(std::int32_t actor, std::int32_t owner, std::string_view actorName,
+void Notices::NotifyQuasarBlast(std::int32_t owner, std::string_view actorName,
                                 std::string_view planet, std::int32_t amount, CannonLevel level) {
   const std::string a = TrimRight(actorName);
-  Notice("      \xAF Sending Quasar Message to Planet Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Quasar Message to Planet Owner... ", 0, owner,
          C(2) + "Quasar Cannon on planet " + C(5) + TrimRight(planet) + C(12) + " blasted " +
              C(11) + a + C(2) + " for " + C(12) + Amount(amount) + C(2) + " points(" +
              (level == CannonLevel::Sector ? "sect" : "atmos") + ") at " + C(14) + Time() + C(2) +
@@ -224,11 +219,11 @@ void Notices::NotifyQuasarBlast(std::int32_t actor, std::int32_t owner, std::str
                C(11) + a + C(2) + " was blasted by a Quasar Cannon!");
 }
 
-void Notices::NotifyQuasarKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
+void Notices::NotifyQuasarKill(std::int32_t owner, std::string_view actorName,
                                std::string_view planet, int shipClass) {
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + StoredClass(shipClass);
-  Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
          C(2) + "Quasar Cannon on planet " + C(5) + TrimRight(planet) + C(140) + " DESTROYED " +
              C(11) + a + C(2) + "'s " + ship + Stamps());
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
@@ -236,49 +231,46 @@ void Notices::NotifyQuasarKill(std::int32_t actor, std::int32_t owner, std::stri
                    " by a Quasar Cannon!");
 }
 
-void Notices::NotifyFighterDamage(std::int32_t actor, std::int32_t owner,
-                                  std::string_view actorName, int shipClass, std::int32_t sector,
-                                  std::int32_t amount) {
-  Notice("      \xAF Sending Fighter Attack Message to Fighter Owner... ", actor, -2, owner,
+void Notices::NotifyFighterDamage(std::int32_t owner, std::string_view actorName, int shipClass,
+                                  std::int32_t sector, std::int32_t amount) {
+  Notice("      \xAF Sending Fighter Attack Message to Fighter Owner... ", -2, owner,
          C(2) + "Your fighters in sector " + C(14) + Decimal(sector) + C(2) + " did " + C(12) +
              Amount(amount) + C(2) + " points damage to " + C(11) + TrimRight(actorName) + C(2) +
              "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
 }
 
-void Notices::NotifyFighterKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                                int shipClass, std::int32_t sector) {
-  Notice("      \xAF Sending Ship Destroyed Message to Fighter Owner... ", actor, -3, owner,
+void Notices::NotifyFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                                std::int32_t sector) {
+  Notice("      \xAF Sending Ship Destroyed Message to Fighter Owner... ", -3, owner,
          C(2) + "Your fighters in sector " + C(14) + Decimal(sector) + C(140) + " DESTROYED " +
              C(11) + TrimRight(actorName) + C(2) + "'s " + ClassColour(shipClass) +
              StoredClass(shipClass));
 }
 
-void Notices::NotifyFightersLost(std::int32_t actor, std::int32_t owner, std::string_view actorName,
+void Notices::NotifyFightersLost(std::int32_t owner, std::string_view actorName,
                                  std::int32_t count) {
-  Notice("      \xAF Sending Fighters Destroyed Message to Fighter Owner... ", actor, -2, owner,
+  Notice("      \xAF Sending Fighters Destroyed Message to Fighter Owner... ", -2, owner,
          C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Decimal(count) + C(2) +
              " of your fighters" + AtStamp());
 }
 
-void Notices::NotifyShipDestroyed(std::int32_t actor, std::int32_t owner,
-                                  std::string_view actorName, std::string_view victimName,
-                                  int victimClass) {
+void Notices::NotifyShipDestroyed(std::int32_t owner, std::string_view actorName,
+                                  std::string_view victimName, int victimClass) {
   const std::string a = TrimRight(actorName);
   const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
-  Notice("      \xAF Sending Destroyed Ship Message to Ship Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Destroyed Ship Message to Ship Owner... ", 0, owner,
          C(11) + a + C(140) + " DESTROYED" + C(2) + " your " + victimShip + Stamps());
   JournalEntry("      \xAF Writing Destroyed Ship Message to Daily Journal... ",
                C(11) + a + C(140) + " DESTROYED " + C(11) + TrimRight(victimName) + C(2) + "'s " +
                    victimShip + Stamps());
 }
 
-void Notices::NotifyAttackerDestroyed(std::int32_t actor, std::int32_t owner,
-                                      std::string_view actorName, int shipClass,
+void Notices::NotifyAttackerDestroyed(std::int32_t owner, std::string_view actorName, int shipClass,
                                       std::string_view victimName, int victimClass) {
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
   const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
-  Notice("      \xAF Sending Ship Destroyed Message to Ship Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Ship Destroyed Message to Ship Owner... ", 0, owner,
          C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
              " while attacking your " + victimShip + Stamps());
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
@@ -286,38 +278,33 @@ void Notices::NotifyAttackerDestroyed(std::int32_t actor, std::int32_t owner,
                    " while attacking " + C(11) + TrimRight(victimName) + C(2) + "'s " + victimShip);
 }
 
-void Notices::NotifyPlanetInvaded(std::int32_t actor, std::int32_t owner,
-                                  std::string_view actorName, std::string_view planet) {
+void Notices::NotifyPlanetInvaded(std::int32_t owner, std::string_view actorName,
+                                  std::string_view planet) {
   const std::string head =
       C(11) + TrimRight(actorName) + C(140) + " invaded " + C(5) + TrimRight(planet);
-  Notice("      \xAF Sending Planet Attack Message to Planet Owner... ", actor, 0, owner,
-         head + Stamps());
+  Notice("      \xAF Sending Planet Attack Message to Planet Owner... ", 0, owner, head + Stamps());
   JournalEntry("      \xAF Writing Planet Attack Message to Daily Journal... ", head);
 }
 
-void Notices::NotifyShieldsDestroyed(std::int32_t actor, std::int32_t owner,
-                                     std::string_view actorName, std::int32_t amount,
-                                     std::string_view planet) {
-  Notice("      \xAF Sending Planetary Shields Destroyed Message to Planet Owner... ", actor, 0,
-         owner,
+void Notices::NotifyShieldsDestroyed(std::int32_t owner, std::string_view actorName,
+                                     std::int32_t amount, std::string_view planet) {
+  Notice("      \xAF Sending Planetary Shields Destroyed Message to Planet Owner... ", 0, owner,
          C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Amount(amount) + C(2) +
              " shields on " + C(5) + TrimRight(planet) + Stamps());
 }
 
-void Notices::NotifyPlanetFightersLost(std::int32_t actor, std::int32_t owner,
-                                       std::string_view actorName, std::int32_t amount,
-                                       std::string_view planet) {
-  Notice("      \xAF Sending Fighters Destroyed Message to Planet Owner... ", actor, 0, owner,
+void Notices::NotifyPlanetFightersLost(std::int32_t owner, std::string_view actorName,
+                                       std::int32_t amount, std::string_view planet) {
+  Notice("      \xAF Sending Fighters Destroyed Message to Planet Owner... ", 0, owner,
          C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Amount(amount) + C(2) +
              " of your fighters on planet " + C(5) + TrimRight(planet) + Stamps());
 }
 
-void Notices::NotifyPlanetFighterKill(std::int32_t actor, std::int32_t owner,
-                                      std::string_view actorName, int shipClass,
+void Notices::NotifyPlanetFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
                                       std::string_view planet) {
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
-  Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", actor, 0, owner,
+  Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
          C(2) + "Your fighters on " + C(5) + TrimRight(planet) + C(140) + " DESTROYED " + C(11) +
              a + C(2) + "'s " + ship + Stamps());
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",

@@ -10,7 +10,6 @@
 
 namespace host {
 class HostFiles;
-struct UserRecord;
 }  // namespace host
 namespace foundation {
 class Console;
@@ -38,61 +37,62 @@ std::string StripHostColours(std::string_view text);
 // Which Quasar cannon fired.
 enum class CannonLevel { Sector, Atmosphere };
 
-// The notice layer of one program. `currentTrader` is the program's shared current-trader
-// record, which corporation notices leave holding the acting trader as stored.
+// A notice to an owner code of 0 or below goes out through the corporation loop (owner 0
+// reaches nobody). The notices only read trader records; a caller that must continue with
+// its trader as stored after such a notice reads him again itself.
+inline bool ReachesCorporation(std::int32_t owner) {
+  return owner <= 0;
+}
+
+// The notice layer of one program.
 class Notices {
  public:
-  Notices(host::HostFiles& files, foundation::Console& console, const platform::Clock& clock,
-          host::UserRecord& currentTrader);
+  Notices(host::HostFiles& files, foundation::Console& console, const platform::Clock& clock);
 
   // Called once per record in the loops over host records.
   void SetTimeSlice(std::function<void()> releaseTimeSlice);
 
   // Delivery.
   void SendToTrader(std::int32_t from, std::int32_t to, std::string_view text);
-  void SendToCorporation(std::int32_t actor, std::int32_t from, std::int32_t owner,
-                         std::string_view text);
-  void SendToOwner(std::int32_t actor, std::int32_t from, std::int32_t owner,
-                   std::string_view text);
+  void SendToCorporation(std::int32_t from, std::int32_t owner, std::string_view text);
+  void SendToOwner(std::int32_t from, std::int32_t owner, std::string_view text);
   // A journal entry with the current stamps (cut to 160 characters).
   void Journal(std::string_view text);
 
-  // Notices to owners. `actor` is the acting empire trader's record number, `owner` the owner
-  // code that receives the notice. Names are taken with trailing blanks removed; `shipClass`
-  // is the acting trader's ship class, `victimClass` the victim's.
-  void NotifyPlanetDestroyed(std::int32_t actor, std::int32_t owner, std::string_view actorName,
+  // Notices to owners. `owner` is the owner code that receives the notice. Names are taken with
+  // trailing blanks removed; `shipClass` is the acting trader's ship class, `victimClass` the
+  // victim's.
+  void NotifyPlanetDestroyed(std::int32_t owner, std::string_view actorName,
                              std::string_view planet);
-  void NotifyPlanetCaptured(std::int32_t actor, std::int32_t owner, std::string_view actorName,
+  void NotifyPlanetCaptured(std::int32_t owner, std::string_view actorName,
                             std::string_view planet);
-  void NotifyLimpetActivated(std::int32_t actor, std::int32_t owner, std::int32_t sector);
-  void NotifyMinesDisrupted(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                            std::int32_t count, std::int32_t sector);
-  void NotifyMineDamage(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                        int shipClass, std::int32_t sector, std::int32_t amount);
-  void NotifyMineKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                      int shipClass, std::int32_t sector);
-  void NotifyQuasarBlast(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                         std::string_view planet, std::int32_t amount, CannonLevel level);
-  void NotifyQuasarKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                        std::string_view planet, int shipClass);
-  void NotifyFighterDamage(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                           int shipClass, std::int32_t sector, std::int32_t amount);
-  void NotifyFighterKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                         int shipClass, std::int32_t sector);
-  void NotifyFightersLost(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                          std::int32_t count);
-  void NotifyShipDestroyed(std::int32_t actor, std::int32_t owner, std::string_view actorName,
+  void NotifyLimpetActivated(std::int32_t owner, std::int32_t sector);
+  void NotifyMinesDisrupted(std::int32_t owner, std::string_view actorName, std::int32_t count,
+                            std::int32_t sector);
+  void NotifyMineDamage(std::int32_t owner, std::string_view actorName, int shipClass,
+                        std::int32_t sector, std::int32_t amount);
+  void NotifyMineKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                      std::int32_t sector);
+  void NotifyQuasarBlast(std::int32_t owner, std::string_view actorName, std::string_view planet,
+                         std::int32_t amount, CannonLevel level);
+  void NotifyQuasarKill(std::int32_t owner, std::string_view actorName, std::string_view planet,
+                        int shipClass);
+  void NotifyFighterDamage(std::int32_t owner, std::string_view actorName, int shipClass,
+                           std::int32_t sector, std::int32_t amount);
+  void NotifyFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                         std::int32_t sector);
+  void NotifyFightersLost(std::int32_t owner, std::string_view actorName, std::int32_t count);
+  void NotifyShipDestroyed(std::int32_t owner, std::string_view actorName,
                            std::string_view victimName, int victimClass);
-  void NotifyAttackerDestroyed(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                               int shipClass, std::string_view victimName, int victimClass);
-  void NotifyPlanetInvaded(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                           std::string_view planet);
-  void NotifyShieldsDestroyed(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                              std::int32_t amount, std::string_view planet);
-  void NotifyPlanetFightersLost(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                                std::int32_t amount, std::string_view planet);
-  void NotifyPlanetFighterKill(std::int32_t actor, std::int32_t owner, std::string_view actorName,
-                               int shipClass, std::string_view planet);
+  void NotifyAttackerDestroyed(std::int32_t owner, std::string_view actorName, int shipClass,
+                               std::string_view victimName, int victimClass);
+  void NotifyPlanetInvaded(std::int32_t owner, std::string_view actorName, std::string_view planet);
+  void NotifyShieldsDestroyed(std::int32_t owner, std::string_view actorName, std::int32_t amount,
+                              std::string_view planet);
+  void NotifyPlanetFightersLost(std::int32_t owner, std::string_view actorName, std::int32_t amount,
+                                std::string_view planet);
+  void NotifyPlanetFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                               std::string_view planet);
 
   // Journal entries only.
   void JournalSelfDestruct(std::string_view actorName);
@@ -108,7 +108,7 @@ class Notices {
 
  private:
   void Status(std::string_view text);
-  void Notice(std::string_view status, std::int32_t actor, std::int32_t from, std::int32_t owner,
+  void Notice(std::string_view status, std::int32_t from, std::int32_t owner,
               std::string_view text);
   void JournalEntry(std::string_view status, std::string_view text);
   std::string AtStamp() const;  // " at " c14 TIME c2 " on " c14 DATE
@@ -119,7 +119,6 @@ class Notices {
   host::HostFiles& files_;
   foundation::Console& console_;
   const platform::Clock& clock_;
-  host::UserRecord& currentTrader_;
   std::function<void()> slice_;
 };
 

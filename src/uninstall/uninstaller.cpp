@@ -160,8 +160,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
   // 4. The empire's traders with their ships and messages.
   Status(ctx, LightRed() + "\xAF Deleting Players & Ships...");
   host::UserRecord user{};
-  host::UserRecord current{};
-  dailyrun::Notices notices(files, ctx.console, ctx.clock, current);
+  dailyrun::Notices notices(files, ctx.console, ctx.clock);
   notices.SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
   for (std::int32_t i = 1; i <= config.Users; ++i) {
     ctx.ReleaseTimeSlice();

@@ -10,9 +10,9 @@
 #include "host/host_files.h"
 #include "host/records.h"
 #include "host/stamps.h"
-#include "support/universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
+#include "support/universe.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ class NoticesTest : public ::testing::Test {
     ASSERT_TRUE(files->ReadConfig());
     files->OpenAll();
     console.OpenLog(dir.Path() / "CAP.LOG", true, "", "");
-    notices.emplace(*files, console, clock, current);
+    notices.emplace(*files, console, clock);
   }
 
   // Closes everything and reads the files and the status lines back.
@@ -92,7 +92,6 @@ class NoticesTest : public ::testing::Test {
   platform::StringOutput screen;
   platform::FixedClock clock{platform::DateTime{2026, 3, 4, 13, 7, 0, 0}};
   foundation::Console console;
-  host::UserRecord current{};
   std::optional<host::HostFiles> files;
   std::optional<Notices> notices;
 };
@@ -117,34 +116,34 @@ TEST_F(NoticesTest, EveryTextAsStored) {
     std::optional<std::string> journal;
     std::string journalStatus;
   };
-  const int A = 1, O = 2;  // actor, owner (a trader)
+  const int O = 2;  // the owner, a trader
   std::vector<Case> cases = {
-      {"PlanetDestroyed", [&](Notices& x) { x.NotifyPlanetDestroyed(A, O, "Tarvek  ", "Zeta  "); },
+      {"PlanetDestroyed", [&](Notices& x) { x.NotifyPlanetDestroyed(O, "Tarvek  ", "Zeta  "); },
        "      \xAF Sending Message to PREVIOUS Planet Owner... ", 0,
        c11 + "Tarvek" + c140 + " DESTROYED " + c2 + " the planet " + c5 + "Zeta" + c2 +
            " with an " + c12 + "atomic detonator " + c2 + "at " + c14 + time + c2 + " on " + c14 +
            date,
        c11 + "Tarvek" + c140 + " DESTROYED " + c2 + " the planet " + c5 + "Zeta",
        "      \xAF Writing Planet Destroyed Message to Daily Journal... "},
-      {"PlanetCaptured", [&](Notices& x) { x.NotifyPlanetCaptured(A, O, "Tarvek", "Zeta"); },
+      {"PlanetCaptured", [&](Notices& x) { x.NotifyPlanetCaptured(O, "Tarvek", "Zeta"); },
        "      \xAF Sending Message to PREVIOUS Planet Owner... ", 0,
        c11 + "Tarvek" + c140 + " CAPTURED " + c2 + " the planet " + c5 + "Zeta" + at,
        c11 + "Tarvek" + c140 + " CAPTURED " + c2 + " the planet " + c5 + "Zeta" + at,
        "      \xAF Writing Message to Daily Journal... "},
-      {"LimpetActivated", [&](Notices& x) { x.NotifyLimpetActivated(A, O, 77); },
+      {"LimpetActivated", [&](Notices& x) { x.NotifyLimpetActivated(O, 77); },
        "        \xAF Sending Message to Limpet Owner... ", -3,
        c2 + "Limpet mine activated in " + c14 + "77" + at, std::nullopt, ""},
-      {"MinesDisrupted", [&](Notices& x) { x.NotifyMinesDisrupted(A, O, "Tarvek", 12, 77); },
+      {"MinesDisrupted", [&](Notices& x) { x.NotifyMinesDisrupted(O, "Tarvek", 12, 77); },
        "      \xAF Sending Mines Disrupted Message to Mine Owner... ", 0,
        c11 + "Tarvek" + c12 + " disrupted " + c14 + "12" + c2 + " of your mines in sector " + c14 +
            "77",
        std::nullopt, ""},
-      {"MineDamage", [&](Notices& x) { x.NotifyMineDamage(A, O, "Tarvek", 10, 77, 1234567); },
+      {"MineDamage", [&](Notices& x) { x.NotifyMineDamage(O, "Tarvek", 10, 77, 1234567); },
        "      \xAF Sending Damage Message to Mine Owner... ", 0,
        c2 + "Your mines in sector " + c14 + "77" + c2 + " did " + c12 + "1,234,567" + c2 +
            " points damage to " + c11 + "Tarvek" + c2 + "'s " + gunstar + at,
        std::nullopt, ""},
-      {"MineKill", [&](Notices& x) { x.NotifyMineKill(A, O, "Tarvek", 10, 77); },
+      {"MineKill", [&](Notices& x) { x.NotifyMineKill(O, "Tarvek", 10, 77); },
        "      \xAF Sending Ship Destroyed Message to Mine Owner... ", 0,
        c2 + "Your mines in sector " + c14 + "77" + c140 + " DESTROYED " + c11 + "Tarvek" + c2 +
            "'s " + gunstar + at,
@@ -153,7 +152,7 @@ TEST_F(NoticesTest, EveryTextAsStored) {
        "      \xAF Writing Ship Destroyed Message to Daily Journal... "},
       {"QuasarBlastSect",
        [&](Notices& x) {
-         x.NotifyQuasarBlast(A, O, "Tarvek", "Zeta", 3333, dailyrun::CannonLevel::Sector);
+         x.NotifyQuasarBlast(O, "Tarvek", "Zeta", 3333, dailyrun::CannonLevel::Sector);
        },
        "      \xAF Sending Quasar Message to Planet Owner... ", 0,
        c2 + "Quasar Cannon on planet " + c5 + "Zeta" + c12 + " blasted " + c11 + "Tarvek" + c2 +
@@ -163,67 +162,66 @@ TEST_F(NoticesTest, EveryTextAsStored) {
        "      \xAF Writing Quasar Message to Daily Journal... "},
       {"QuasarBlastAtmos",
        [&](Notices& x) {
-         x.NotifyQuasarBlast(A, O, "Tarvek", "Zeta", 5, dailyrun::CannonLevel::Atmosphere);
+         x.NotifyQuasarBlast(O, "Tarvek", "Zeta", 5, dailyrun::CannonLevel::Atmosphere);
        },
        "      \xAF Sending Quasar Message to Planet Owner... ", 0,
        c2 + "Quasar Cannon on planet " + c5 + "Zeta" + c12 + " blasted " + c11 + "Tarvek" + c2 +
            " for " + c12 + "5" + c2 + " points(atmos) at " + c14 + time + c2 + " on " + c14 + date,
        c11 + "Tarvek" + c2 + " was blasted by a Quasar Cannon!",
        "      \xAF Writing Quasar Message to Daily Journal... "},
-      {"QuasarKill", [&](Notices& x) { x.NotifyQuasarKill(A, O, "Tarvek", "Zeta", 10); },
+      {"QuasarKill", [&](Notices& x) { x.NotifyQuasarKill(O, "Tarvek", "Zeta", 10); },
        "      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0,
        c2 + "Quasar Cannon on planet " + c5 + "Zeta" + c140 + " DESTROYED " + c11 + "Tarvek" + c2 +
            "'s " + gunstar + at,
        c11 + "Tarvek" + c2 + "'s " + gunstar + c2 + " was " + c140 + "DESTROYED" + c2 +
            " by a Quasar Cannon!",
        "      \xAF Writing Ship Destroyed Message to Daily Journal... "},
-      {"FighterDamage", [&](Notices& x) { x.NotifyFighterDamage(A, O, "Tarvek", 10, 9, 1000); },
+      {"FighterDamage", [&](Notices& x) { x.NotifyFighterDamage(O, "Tarvek", 10, 9, 1000); },
        "      \xAF Sending Fighter Attack Message to Fighter Owner... ", -2,
        c2 + "Your fighters in sector " + c14 + "9" + c2 + " did " + c12 + "1,000" + c2 +
            " points damage to " + c11 + "Tarvek" + c2 + "'s " + gunstar + at,
        std::nullopt, ""},
-      {"FighterKill", [&](Notices& x) { x.NotifyFighterKill(A, O, "Tarvek", 10, 9); },
+      {"FighterKill", [&](Notices& x) { x.NotifyFighterKill(O, "Tarvek", 10, 9); },
        "      \xAF Sending Ship Destroyed Message to Fighter Owner... ", -3,
        c2 + "Your fighters in sector " + c14 + "9" + c140 + " DESTROYED " + c11 + "Tarvek" + c2 +
            "'s " + gunstar,
        std::nullopt, ""},
-      {"FightersLost", [&](Notices& x) { x.NotifyFightersLost(A, O, "Tarvek", 4500); },
+      {"FightersLost", [&](Notices& x) { x.NotifyFightersLost(O, "Tarvek", 4500); },
        "      \xAF Sending Fighters Destroyed Message to Fighter Owner... ", -2,
        c11 + "Tarvek" + c140 + " DESTROYED " + c14 + "4500" + c2 + " of your fighters at " + c14 +
            time + c2 + " on " + c14 + date,
        std::nullopt, ""},
-      {"ShipDestroyed", [&](Notices& x) { x.NotifyShipDestroyed(A, O, "Tarvek", "Alice ", 1); },
+      {"ShipDestroyed", [&](Notices& x) { x.NotifyShipDestroyed(O, "Tarvek", "Alice ", 1); },
        "      \xAF Sending Destroyed Ship Message to Ship Owner... ", 0,
        c11 + "Tarvek" + c140 + " DESTROYED" + c2 + " your " + cruiser + at,
        c11 + "Tarvek" + c140 + " DESTROYED " + c11 + "Alice" + c2 + "'s " + cruiser + at,
        "      \xAF Writing Destroyed Ship Message to Daily Journal... "},
       {"AttackerDestroyed",
-       [&](Notices& x) { x.NotifyAttackerDestroyed(A, O, "Tarvek", 10, "Alice", 1); },
+       [&](Notices& x) { x.NotifyAttackerDestroyed(O, "Tarvek", 10, "Alice", 1); },
        "      \xAF Sending Ship Destroyed Message to Ship Owner... ", 0,
        c11 + "Tarvek" + c2 + "'s ~F~iHavoc GunStar" + c2 + " was " + c140 + "DESTROYED" + c2 +
            " while attacking your " + cruiser + at,
        c11 + "Tarvek" + c2 + "'s ~F~iHavoc GunStar" + c2 + " was " + c140 + "DESTROYED" + c2 +
            " while attacking " + c11 + "Alice" + c2 + "'s " + cruiser,
        "      \xAF Writing Ship Destroyed Message to Daily Journal... "},
-      {"PlanetInvaded", [&](Notices& x) { x.NotifyPlanetInvaded(A, O, "Tarvek", "Zeta"); },
+      {"PlanetInvaded", [&](Notices& x) { x.NotifyPlanetInvaded(O, "Tarvek", "Zeta"); },
        "      \xAF Sending Planet Attack Message to Planet Owner... ", 0,
        c11 + "Tarvek" + c140 + " invaded " + c5 + "Zeta" + at,
        c11 + "Tarvek" + c140 + " invaded " + c5 + "Zeta",
        "      \xAF Writing Planet Attack Message to Daily Journal... "},
       {"ShieldsDestroyed",
-       [&](Notices& x) { x.NotifyShieldsDestroyed(A, O, "Tarvek", 25000, "Zeta"); },
+       [&](Notices& x) { x.NotifyShieldsDestroyed(O, "Tarvek", 25000, "Zeta"); },
        "      \xAF Sending Planetary Shields Destroyed Message to Planet Owner... ", 0,
        c11 + "Tarvek" + c140 + " DESTROYED " + c14 + "25,000" + c2 + " shields on " + c5 + "Zeta" +
            at,
        std::nullopt, ""},
       {"PlanetFightersLost",
-       [&](Notices& x) { x.NotifyPlanetFightersLost(A, O, "Tarvek", 999, "Zeta"); },
+       [&](Notices& x) { x.NotifyPlanetFightersLost(O, "Tarvek", 999, "Zeta"); },
        "      \xAF Sending Fighters Destroyed Message to Planet Owner... ", 0,
        c11 + "Tarvek" + c140 + " DESTROYED " + c14 + "999" + c2 + " of your fighters on planet " +
            c5 + "Zeta" + at,
        std::nullopt, ""},
-      {"PlanetFighterKill",
-       [&](Notices& x) { x.NotifyPlanetFighterKill(A, O, "Tarvek", 10, "Zeta"); },
+      {"PlanetFighterKill", [&](Notices& x) { x.NotifyPlanetFighterKill(O, "Tarvek", 10, "Zeta"); },
        "      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0,
        c2 + "Your fighters on " + c5 + "Zeta" + c140 + " DESTROYED " + c11 + "Tarvek" + c2 +
            "'s ~F~iHavoc GunStar" + at,
@@ -293,27 +291,25 @@ TEST_F(NoticesTest, EveryTextAsStored) {
     files.emplace(dir.Path(), dir.Path().string(), screen, clock);
     ASSERT_TRUE(files->ReadConfig());
     files->OpenAll();
-    notices.emplace(*files, console, clock, current);
+    notices.emplace(*files, console, clock);
     console.OpenLog(dir.Path() / "CAP.LOG", false, "", "");
   }
 }
 
 TEST_F(NoticesTest, TraderOwnerGetsOneCopy) {
   Open();
-  notices->NotifyPlanetInvaded(1, 7, "Tarvek", "Zeta");
+  notices->NotifyPlanetInvaded(7, "Tarvek", "Zeta");
   Finish();
   ASSERT_EQ(universe.messages.size(), 2u);
   EXPECT_EQ(universe.messages[1].ToUser, 7);
 }
 
-TEST_F(NoticesTest, CorporationOwnerReachesEachMemberAndRestoresTheActor) {
+TEST_F(NoticesTest, CorporationOwnerReachesEachMemberAndWritesNoTrader) {
+  const auto users = universe.users;
   Open();
-  current.Name.Set("changed in memory");
-  current.Turns = 99;
-  notices->NotifyPlanetInvaded(1, -13, "Tarvek", "Zeta");
-  // The current-trader record holds trader 1 as stored.
-  EXPECT_EQ(current, universe.users[1]);
+  notices->NotifyPlanetInvaded(-13, "Tarvek", "Zeta");
   Finish();
+  EXPECT_EQ(universe.users, users);
   std::vector<int> to;
   for (std::size_t i = 1; i < universe.messages.size(); ++i)
     to.push_back(universe.messages[i].ToUser);
@@ -322,7 +318,7 @@ TEST_F(NoticesTest, CorporationOwnerReachesEachMemberAndRestoresTheActor) {
 
 TEST_F(NoticesTest, OwnerZeroPrintsTheLineAndStoresNothing) {
   Open();
-  notices->NotifyPlanetCaptured(1, 0, "Tarvek", "Zeta");
+  notices->NotifyPlanetCaptured(0, "Tarvek", "Zeta");
   const std::string log = Finish();
   EXPECT_NE(log.find("Sending Message to PREVIOUS Planet Owner... "), std::string::npos);
   EXPECT_EQ(universe.messages.size(), 1u);  // the header only
@@ -332,7 +328,7 @@ TEST_F(NoticesTest, OwnerZeroPrintsTheLineAndStoresNothing) {
 // -10 would be "corporation 0", which is no corporation: Bob (Corp 0) gets nothing.
 TEST_F(NoticesTest, OwnerMinusTenReachesNobody) {
   Open();
-  notices->NotifyPlanetInvaded(1, -10, "Tarvek", "Zeta");
+  notices->NotifyPlanetInvaded(-10, "Tarvek", "Zeta");
   Finish();
   EXPECT_EQ(universe.messages.size(), 1u);  // the header only
 }
@@ -341,7 +337,7 @@ TEST_F(NoticesTest, LongTextsAreCutTo160) {
   Open();
   const std::string name(41, 'N');
   const std::string planet(41, 'P');
-  notices->NotifyPlanetDestroyed(1, 2, name, planet);
+  notices->NotifyPlanetDestroyed(2, name, planet);
   Finish();
   const std::string full = c11 + name + c140 + " DESTROYED " + c2 + " the planet " + c5 + planet +
                            c2 + " with an " + c12 + "atomic detonator " + c2 + "at ";
