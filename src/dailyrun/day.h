@@ -88,11 +88,20 @@ void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u);
 void PlayTrader(DayContext& day, std::int32_t u);
 
 // --- movement.cpp: warps, the way home, pursuit and hunting ------------------------------
+// The turns one warp costs: the class of the ship in the shared ship buffer.
+int WarpCost(const DayContext& day);
+// Reads the trader's ship (UserRecord.Ship) into the shared ship buffer; a number that names
+// no ship record of the universe (0, or a damaged one) leaves an empty record there and
+// answers false.
+bool ReadOwnShip(DayContext& day);
+// s must lie in the universe; the callers check their courses.
 void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s);
 void ReturnHome(DayContext& day, std::int32_t u);
 void PursueLimpets(DayContext& day, std::int32_t u);
 void Hunt(DayContext& day, std::int32_t u);
-void SelectWarp(DayContext& day, std::int32_t u);
+// False when no warp leads anywhere new (the trader stays, with a status line).
+bool SelectWarp(DayContext& day, std::int32_t u);
+// A sector of the universe, or 0 when none is open to the trader.
 std::int32_t ChooseWarp(DayContext& day);
 
 // --- arrival.cpp: what strikes a trader entering a sector --------------------------------

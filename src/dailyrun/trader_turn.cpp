@@ -1,0 +1,210 @@
+// One empire trader's day: may he play, a lost ship, his turns, the way home, the refit, a
+// player's Limpet on his hull, then the pursuit and the hunt, and the day recorded.
+#include <string>
+
+#include "dailyrun/day.h"
+#include "foundation/colours.h"
+#include "foundation/text.h"
+#include "host/host_files.h"
+#include "host/record_helpers.h"
+#include "host/stamps.h"
+#include "host/tables.h"
+
+namespace dailyrun {
+
+namespace {
+
+using foundation::Green;
+using foundation::LightCyan;
+using foundation::LightRed;
+using foundation::Yellow;
+
+enum class ShipState { Usable, EscapePod, Destroyed };
+
+std::string Name(const DayContext& day) {
+  return LightCyan() + foundation::TrimRight(day.user.Name.Get()) + Green();
+}
+
+std::string Number(std::int32_t n) {
+  return std::to_string(n);
+}
+
+bool HasShip(const DayContext& day) {
+  return day.user.Ship >= 1 && day.user.Ship <= day.Config().Ships;
+}
+
+bool MayPlay(DayContext& day) {
+  const host::UserRecord& user = day.user;
+  const std::int16_t today = day.Config().Today;
+  if (user.Turns > 0 && user.LastOnDay <= today) return true;
+  if (user.LastOnDay > today) {
+    day.Status(Green() + "\xAF " + Name(day) + " cannot play for " + Yellow() +
+               Number(user.LastOnDay - today) + Green() + " days...");
+  } else {
+    day.Status(Green() + "\xAF " + Name(day) + " is out of turns for today...");
+  }
+  return false;
+}
+
+ShipState ClassifyShip(const DayContext& day) {
+  const host::ShipRecord& ship = day.ship;
+  const bool placed = ship.Sector != 0 && day.user.Sector != 0;
+  if (ship.InUse != 0 && ship.ShipClass != host::kEscapePodClass && placed) {
+    return ShipState::Usable;
+  }
+  if (ship.ShipClass == host::kEscapePodClass && ship.InUse == 1) return ShipState::EscapePod;
+  if (ship.InUse != 0 && placed) return ShipState::Usable;
+  return ShipState::Destroyed;
+}
+
+void ScuttlePod(DayContext& day, std::int32_t u) {
+  host::UserRecord& user = day.user;
+  day.Status(Green() + "\xAF " + Name(day) + "'s in an Escape Pod, [" + Yellow() +
+             Number(user.Ship) + Green() + "], Initiating Self Destruct Sequence... ");
+  day.notices.JournalSelfDestruct(user.Name.Get());
+  day.Files().DeleteShip(user.Ship, day.ship);
+  user.Ship = 0;
+  user.KilledBy = -2;
+  user.LastOnDay = static_cast<std::int16_t>(day.Config().Today + day.Config().DaysOutWhenKilled);
+  user.Turns = 0;
+  user.TimesDestroyed = static_cast<std::uint8_t>(user.TimesDestroyed + 1);
+  user.Sector = day.empire.HomeSector;
+  day.Files().WriteUser(u, user);
+}
+
+// A new ship of the initial class at home; false when no ship record is free.
+bool ReplaceShip(DayContext& day, std::int32_t u) {
+  host::UserRecord& user = day.user;
+  day.Status(Green() + "\xAF " + Name(day) + "'s Ship was " + LightRed() + "destroyed" + Green() +
+             "...");
+  const std::int32_t n = day.Files().FindFreeShip();
+  if (n == 0) {
+    day.Status(Green() + "  \xAF No Ship records currently available...");
+    return false;
+  }
+  day.Status(Green() + "  \xAF Creating a new ship, [" + Yellow() + Number(n) + Green() + "] for " +
+             Name(day) + "...");
+  CreateShip(day, day.ship, day.Settings().InitialShipClass);
+  day.ship.Name.Set("Dal'kesh-" + Number(n));
+  day.ship.Owner = host::CorpOwnerCode(user.Corp);
+  day.ship.Sector = day.empire.HomeSector;
+  day.Files().WriteShip(n, day.ship);
+  user.KilledBy = 0;
+  user.Ship = static_cast<std::int16_t>(n);
+  user.Sector = day.empire.HomeSector;
+  day.Files().WriteUser(u, user);
+  return true;
+}
+
+void GrantTurns(DayContext& day) {
+  host::UserRecord& user = day.user;
+  if (user.LastOnDay != day.Config().Today && user.Turns > 0) {
+    user.Turns = static_cast<std::int16_t>(day.Settings().TurnsPerDay);
+  }
+  day.Status(Green() + "\xAF " + Name(day) + " begins his rounds with " + Yellow() +
+             Number(user.Turns) + Green() + " turns...");
+}
+
+void DeleteMessages(DayContext& day, std::int32_t u) {
+  day.Status(Green() + "\xAF Deleting " + Name(day) + "'s Messages...");
+  day.notices.DeleteMessagesTo(u);
+}
+
+// A ship created today keeps the initial class until his next day.
+void UpgradeShip(DayContext& day, bool newShip) {
+  if (day.ship.ShipClass != day.Settings().InitialShipClass || newShip) return;
+  day.Status(Green() + "\xAF Upgrading " + Name(day) + "'s Ship...");
+  day.ship.ShipClass = day.Settings().BestShipClass;
+  day.Files().WriteShip(day.user.Ship, day.ship);
+}
+
+void RestockShip(DayContext& day) {
+  day.Status(Green() + "\xAF Restocking " + Name(day) + "'s Ship...");
+  OutfitShip(day, day.ship, day.ship.ShipClass);
+  day.Files().WriteShip(day.user.Ship, day.ship);
+}
+
+// The host colour 9 on black in front of each 80-character half; the stored text keeps 160.
+std::string LimpetTaunt() {
+  const std::string code = HostColour(9, 0);
+  std::string text =
+      code +
+      foundation::PadText(
+          "Nice try human, but did you really think that with all of our technological", 80, true) +
+      code +
+      foundation::PadText(
+          "superiorities, we could not detect one of your lousy Limpet tracking mines?", 80, true);
+  return text.substr(0, kNoticeLength);
+}
+
+// `limpetOwner` was taken before the refit, which clears the ship's Limpet.
+void ScanForLimpet(DayContext& day, std::int32_t u, std::int16_t limpetOwner) {
+  day.Status(Green() + "\xAF Scanning " + Name(day) + "'s Ship for " + LightRed() + "ENEMY " +
+             Green() + "Limpet Mines...");
+  ReadOwnShip(day);
+  if (limpetOwner == 0) return;
+  day.Status(Green() + "  \xAF Removing Limpet Mine from " + Name(day) + "'s Ship...");
+  day.Status(Green() + "  \xAF Sending Message to Limpet Owner... ");
+  host::MessageRecord& message = day.message;
+  message = host::MessageRecord{};
+  message.ToUser = limpetOwner;
+  message.FromUser = static_cast<std::int16_t>(u);
+  message.Date.Set(host::DateStamp(day.Config().Today));
+  message.Time.Set(host::TimeStamp(day.ctx.clock));
+  message.Text.Set(LimpetTaunt());
+  day.Files().AddMessage(message);
+  day.ship.LimpetOwner = 0;
+  day.Files().WriteShip(day.user.Ship, day.ship);
+}
+
+void EndDay(DayContext& day, std::int32_t u) {
+  host::UserRecord& user = day.user;
+  // A trader destroyed today stays out until his later day.
+  if (user.LastOnDay <= day.Config().Today) user.LastOnDay = day.Config().Today;
+  day.Files().WriteUser(u, user);
+  if (!ReadOwnShip(day)) return;
+  day.ship.Sector = user.Sector;
+  day.Files().WriteShip(user.Ship, day.ship);
+}
+
+}  // namespace
+
+void PlayTrader(DayContext& day, std::int32_t u) {
+  day.Status("");
+  if (!MayPlay(day)) return;
+
+  bool newShip = false;
+  ReadOwnShip(day);
+  switch (ClassifyShip(day)) {
+    case ShipState::EscapePod:
+      ScuttlePod(day, u);
+      return;
+    case ShipState::Destroyed:
+      if (!ReplaceShip(day, u)) return;
+      newShip = true;
+      break;
+    case ShipState::Usable:
+      break;
+  }
+
+  GrantTurns(day);
+  if (day.user.Sector != day.empire.HomeSector) ReturnHome(day, u);
+  if (day.Settings().KillMessages) DeleteMessages(day, u);
+
+  // A trader destroyed on his way home has no ship to refit.
+  if (HasShip(day)) {
+    UpgradeShip(day, newShip);
+    const std::int16_t limpetOwner = day.ship.LimpetOwner;
+    RestockShip(day);
+    ScanForLimpet(day, u, limpetOwner);
+  }
+
+  PursueLimpets(day, u);
+  if (day.user.Turns > 0) {
+    ReadOwnShip(day);
+    Hunt(day, u);
+  }
+  EndDay(day, u);
+}
+
+}  // namespace dailyrun
