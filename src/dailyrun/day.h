@@ -2,6 +2,7 @@
 // graxians, one day of the empire: the program's context and every step of the day, in the
 // order the day plays them. Each group of steps lives in the file named beside it.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "dailyrun/notices.h"
@@ -41,6 +42,10 @@ struct DayContext {
   bool photon = false;
 
   Notices notices;
+
+  // Who plays an empire trader's day in the trader loop; empty: PlayTrader. Tests set it to
+  // see the loop without the traders' day.
+  std::function<void(DayContext&, std::int32_t)> playTrader;
 
   host::HostFiles& Files() { return ctx.Files(); }
   const host::GameConfigRecord& Config() const { return ctx.files->Config(); }

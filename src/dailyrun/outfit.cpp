@@ -1,0 +1,203 @@
+// Building blocks of the upkeep and the traders' day: a planet restocked or founded, a ship
+// outfitted or built, and the fighters and mines a trader leaves behind.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "dailyrun/day.h"
+#include "empire/names.h"
+#include "foundation/colours.h"
+#include "foundation/text.h"
+#include "host/host_files.h"
+#include "host/stamps.h"
+#include "host/tables.h"
+
+namespace dailyrun {
+
+using foundation::Green;
+using foundation::LightCyan;
+using foundation::Yellow;
+
+namespace {
+
+// What a planet of each type holds at most after a restock: each colonist group, then fuel
+// ore, organics and equipment.
+struct PlanetMaxima {
+  std::int32_t oreColonists;
+  std::int32_t orgColonists;
+  std::int32_t equipColonists;
+  std::int32_t fuelOre;
+  std::int32_t organics;
+  std::int32_t equipment;
+};
+constexpr std::array<PlanetMaxima, host::kPlanetTypeCount> kPlanetMaxima = {{
+    {30000, 30000, 30000, 100000, 100000, 100000},
+    {40000, 40000, 40000, 200000, 50000, 10000},
+    {200000, 200000, 200000, 100000, 1000000, 100000},
+    {40000, 40000, 40000, 200000, 200000, 100000},
+    {100000, 100000, 100000, 20000, 50000, 10000},
+    {100000, 0, 100000, 1000000, 10000, 100000},
+    {3000, 3000, 3000, 10000, 10000, 10000},
+}};
+
+constexpr std::int64_t kFighterCap = 1000000;
+constexpr std::int64_t kShieldCap = 50000;
+// PlanetRecord.Shields is 16 bits wide.
+constexpr std::int64_t kShieldFieldMax = std::numeric_limits<std::int16_t>::max();
+
+// value + gain at full width, at most cap and at least low, so that it fits the field.
+std::int32_t Capped(std::int32_t value, std::int64_t gain, std::int64_t cap,
+                    std::int64_t low = std::numeric_limits<std::int32_t>::min()) {
+  const std::int64_t sum = std::int64_t{value} + gain;
+  return static_cast<std::int32_t>(std::clamp(sum, low, std::max(low, cap)));
+}
+
+std::uint8_t LowByte(std::int32_t v) {
+  return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+std::string Trimmed(std::string_view text) {
+  return foundation::TrimRight(text);
+}
+
+}  // namespace
+
+void RestockPlanet(DayContext& day, host::PlanetRecord& planet) {
+  const foundation::ModuleSettings& s = day.Settings();
+  // A type outside the table (a damaged record) has no maxima: its colonists and goods stay.
+  if (planet.PlanetType < kPlanetMaxima.size()) {
+    const PlanetMaxima& max = kPlanetMaxima[planet.PlanetType];
+    const std::int32_t colonists = s.RestockPlanetColonists / 3;
+    planet.OreColonists = Capped(planet.OreColonists, colonists, max.oreColonists);
+    planet.OrgColonists = Capped(planet.OrgColonists, colonists, max.orgColonists);
+    planet.EquipColonists = Capped(planet.EquipColonists, colonists, max.equipColonists);
+    planet.FuelOre = Capped(planet.FuelOre, s.RestockPlanetFuelOre, max.fuelOre);
+    planet.Organics = Capped(planet.Organics, s.RestockPlanetOrganics, max.organics);
+    planet.Equipment = Capped(planet.Equipment, s.RestockPlanetEquipment, max.equipment);
+  }
+  planet.Fighters = Capped(planet.Fighters, s.RestockPlanetFighters, kFighterCap);
+  if (planet.CitadelLevel >= 6) {
+    // A sum above what the 16-bit field holds stays at its largest value instead of being
+    // stored as negative shields.
+    const std::int64_t cap = std::min(kShieldCap, kShieldFieldMax);
+    planet.Shields = static_cast<std::int16_t>(Capped(planet.Shields, s.RestockPlanetShields, cap,
+                                                      std::numeric_limits<std::int16_t>::min()));
+  }
+  planet.CitadelCredits = static_cast<double>(s.InitialCitadelCredits);
+  if (planet.CitadelLevel >= 7) planet.Interdictor = 1;
+}
+
+void CreatePlanet(DayContext& day, host::PlanetRecord& planet) {
+  const foundation::ModuleSettings& s = day.Settings();
+  std::string name;
+  for (int i = 0; i < 3; ++i) name += static_cast<char>(day.Random(25) + 66);  // B to Z
+  name += '-';
+  for (int i = 0; i < 3; ++i) name += static_cast<char>(day.Random(9) + 49);  // 1 to 9
+  planet.Name.Set(name);
+  planet.CreatedDay = day.Config().Today;
+  planet.UpdatedDay = day.Config().Today;
+  planet.CreatorName.Clear();
+  planet.OreColonists = s.RestockPlanetColonists;
+  planet.OrgColonists = 0;
+  planet.EquipColonists = 0;
+  planet.FuelOre = s.RestockPlanetFuelOre;
+  planet.Organics = s.RestockPlanetOrganics;
+  planet.Equipment = s.RestockPlanetEquipment;
+  planet.MilitaryReaction = 0;
+  planet.QCannonAtmosphere = 0;
+  planet.QCannonSector = 0;
+  planet.PlanetType = static_cast<std::uint8_t>(day.Random(host::kPlanetTypeCount));
+  planet.Fighters = s.RestockPlanetFighters;
+  planet.CitadelLevel = 0;
+  planet.InUse = 1;
+  planet.CitadelDaysLeft = 0;
+  planet.Shields = 0;
+  planet.CitadelCredits = static_cast<double>(s.InitialCitadelCredits);
+  planet.U138 = 0;
+  planet.Interdictor = 0;
+  planet.U141.fill(0);
+}
+
+void OutfitShip(DayContext& day, host::ShipRecord& ship, int shipClass) {
+  const host::ShipClassEntry& cls = host::ShipClassOrPod(shipClass);
+  ship.Shields = cls.MaxShields;
+  ship.Fighters = cls.MaxFighters;
+  ship.Holds = cls.MaxHolds;
+  ship.U98 = cls.MaxHolds;
+  ship.U99 = 0;
+  ship.U100 = 0;
+  ship.U101 = 0;
+  if (cls.C16 != 0) ship.Scanner = host::kHolographicScanner;
+  ship.U118 = LowByte(cls.C14);
+  ship.ArmidMines = LowByte(cls.MaxArmidMines);
+  ship.U120 = LowByte(cls.MaxArmidMines);
+  ship.PhotonMissiles = cls.C19;
+  ship.U140 = cls.C18;
+  ship.U129 = cls.C12;
+  ship.U135 = 0;
+  ship.LimpetOwner = 0;
+  ship.U139 = 1;
+  ship.U132 = 5;
+  ship.MineDisruptors = 5;
+  ship.Corbomite = 1000;
+  ship.U152 = shipClass == 16 ? 1 : 0;
+  ship.U115 = 5;
+  // Cloaked on half of the days.
+  ship.Cloak = day.Random(100) + 1 <= 50 ? 1 : 0;
+}
+
+void CreateShip(DayContext& day, host::ShipRecord& ship, int shipClass) {
+  // A class outside the table (a hand-written setting) builds the escape pod, as every other
+  // reader of a class takes it.
+  const int cls = host::ShipClassAt(shipClass) ? shipClass : host::kEscapePodClass;
+  ship.Registered.Set(host::DateStamp(day.Config().Today) + " " + host::TimeStamp(day.ctx.clock));
+  ship.Password.Set(day.Settings().EmpirePassword);
+  ship.InUse = 1;
+  ship.U104 = 0;
+  ship.U108 = 0;
+  ship.U113 = 6;
+  ship.ShipClass = static_cast<std::uint8_t>(cls);
+  ship.U114 = host::ShipClassOrPod(cls).C17;
+  ship.Kills = 0;
+  ship.U141 = 0;
+  ship.U121.fill(0);
+  ship.U144.fill(0);
+  ship.U153.fill(0);
+  OutfitShip(day, ship, cls);
+}
+
+void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
+  (void)u;  // the trader is the one in the shared buffer
+  // A sector beyond the file would be appended to it.
+  if (a < 1 || a > day.Config().Sectors) return;
+  const host::UserRecord trader = day.user;
+  const host::ShipRecord ship = day.ship;
+  host::SectorRecord sector = day.sector;
+  if (sector.Nebula.Get() == empire::kEmpireName) return;
+  const foundation::ModuleSettings& s = day.Settings();
+  const std::int16_t owner = host::CorpOwnerCode(trader.Corp);
+  const std::string name = Trimmed(trader.Name.Get());
+
+  if (day.Random(100) + 1 <= s.FighterDropOdds) {
+    const std::int32_t most = std::min(ship.Fighters, s.MaxFightersToDrop);
+    const std::int32_t n = day.Random(most) + 1;
+    day.Status(Green() + "      \xAF " + LightCyan() + name + Green() + " drops " + Yellow() +
+               std::to_string(n) + Green() + " Fighters in this sector...");
+    sector.Fighters = n;
+    sector.FighterOwner = owner;
+    sector.FighterMode = s.DroppedFighterMode;
+  }
+  if (day.Random(100) + 1 <= s.MineDropOdds) {
+    const std::int32_t most = std::min<std::int32_t>(ship.ArmidMines, s.MaxMinesToDrop);
+    const std::int32_t n = day.Random(most) + 1;
+    day.Status(Green() + "      \xAF " + LightCyan() + name + Green() + " drops " + Yellow() +
+               std::to_string(n) + Green() + " Armid Mines in this sector...");
+    sector.ArmidMines = static_cast<std::uint8_t>(n);
+    sector.MineOwner = owner;
+  }
+  day.Files().WriteSector(a, sector);
+}
+
+}  // namespace dailyrun
