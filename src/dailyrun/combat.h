@@ -1,0 +1,66 @@
+#pragma once
+// What the steps of an arrival share: the strength and its arithmetic, who is hostile, the
+// checks on record numbers read from records, and the pieces of the status lines.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dailyrun/day.h"
+
+namespace dailyrun {
+
+// The arriving trader's strength: ShipStrength rounded to the nearest whole number, halves
+// to the even neighbour; a damaged record's value beyond 32 bits is held at the limit.
+std::int32_t ArrivalStrength(const host::ShipRecord& ship);
+// A victim ship's strength in a fight: ShipStrength truncated toward zero, held to 32 bits.
+std::int32_t AttackStrength(const host::ShipRecord& ship);
+
+// A wide intermediate held to the 32-bit range, so that damaged counts cannot overflow.
+std::int32_t Saturate(std::int64_t value);
+// max(0, value - d), for counts that never go below 0.
+std::int32_t LessNotBelowZero(std::int64_t value, std::int64_t d);
+// The hazard byte raised by `rise`, held at 255.
+std::uint8_t RaiseHazard(std::uint8_t hazard, int rise);
+// strength := strength - d, held to 32 bits.
+void LoseStrength(DayContext& day, std::int64_t d);
+
+// The owner code of the corporation of the trader in the trader buffer.
+std::int16_t TraderCorpOwner(const DayContext& day);
+// A defence, ship or planet is hostile when it belongs neither to trader u nor to his
+// corporation.
+bool Hostile(const DayContext& day, std::int32_t u, std::int32_t owner);
+
+// Record numbers taken from records index nothing unless they are in the file's range.
+bool ValidTrader(const DayContext& day, std::int32_t n);
+bool ValidShip(const DayContext& day, std::int32_t n);
+bool ValidSector(const DayContext& day, std::int32_t n);
+// The ship buffer written as the trader's ship, when he has one.
+void WriteTraderShip(DayContext& day);
+
+// A notice to a corporation (or to owner 0) was followed in the host module by reading the
+// acting trader back from disk: what the arrival changed in the trader buffer without writing
+// it is lost there, and the daily run keeps that.
+void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner);
+
+// The trader in the trader buffer: his name with trailing blanks removed, his ship's class.
+std::string TraderName(const DayContext& day);
+int TraderClass(const DayContext& day);
+// A ship class name as shown in status lines: the stored name without trailing blanks;
+// empty for a class outside the table.
+std::string ClassName(int shipClass);
+
+// Status-line pieces: `indent` blanks and the marker in green, then the trader's name in
+// light cyan and green again.
+std::string Lead(const DayContext& day, int indent);
+// A number in yellow (record and sector numbers), followed by green.
+std::string Number(std::int64_t n);
+// A damage amount in yellow with thousands separators, followed by green.
+std::string DamageText(std::int32_t n);
+// A planet name in magenta with trailing blanks removed, followed by green.
+std::string PlanetText(std::string_view name);
+// Lead + " receives " + damage + " damage from " + source.
+void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source);
+// The sound of the attacks.
+void AttackSound(DayContext& day);
+
+}  // namespace dailyrun

@@ -1,0 +1,182 @@
+// Strength, damage and the loss of an empire trader's ship, and the small pieces every step
+// of an arrival shares.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dailyrun/combat.h"
+#include "dailyrun/day.h"
+#include "foundation/colours.h"
+#include "foundation/text.h"
+#include "host/host_files.h"
+#include "host/record_helpers.h"
+#include "host/tables.h"
+
+namespace dailyrun {
+
+using foundation::Green;
+using foundation::LightCyan;
+using foundation::LightRed;
+using foundation::Magenta;
+using foundation::Red;
+using foundation::Yellow;
+
+namespace {
+
+constexpr double kMax32 = std::numeric_limits<std::int32_t>::max();
+constexpr double kMin32 = std::numeric_limits<std::int32_t>::min();
+
+std::int32_t HeldTo32(double x) {
+  if (!(x == x)) return 0;
+  if (x >= kMax32) return std::numeric_limits<std::int32_t>::max();
+  if (x <= kMin32) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(x);
+}
+
+// Nearest whole number, a half going to the even neighbour.
+double RoundHalfEven(double x) {
+  const double low = std::floor(x);
+  const double rest = x - low;
+  if (rest > 0.5) return low + 1.0;
+  if (rest < 0.5) return low;
+  return std::fmod(low, 2.0) == 0.0 ? low : low + 1.0;
+}
+
+}  // namespace
+
+// --- the shared pieces ---------------------------------------------------------------------
+
+std::int32_t ArrivalStrength(const host::ShipRecord& ship) {
+  return HeldTo32(RoundHalfEven(host::ShipStrength(ship).ToDouble()));
+}
+
+std::int32_t AttackStrength(const host::ShipRecord& ship) {
+  return HeldTo32(std::trunc(host::ShipStrength(ship).ToDouble()));
+}
+
+std::int32_t Saturate(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t LessNotBelowZero(std::int64_t value, std::int64_t d) {
+  return Saturate(std::max<std::int64_t>(0, value - d));
+}
+
+std::uint8_t RaiseHazard(std::uint8_t hazard, int rise) {
+  return static_cast<std::uint8_t>(std::min(255, hazard + rise));
+}
+
+void LoseStrength(DayContext& day, std::int64_t d) {
+  day.strength = Saturate(std::int64_t{day.strength} - d);
+}
+
+std::int16_t TraderCorpOwner(const DayContext& day) {
+  return static_cast<std::int16_t>(-10 - static_cast<int>(day.user.Corp));
+}
+
+bool Hostile(const DayContext& day, std::int32_t u, std::int32_t owner) {
+  return owner != u && owner != TraderCorpOwner(day);
+}
+
+bool ValidTrader(const DayContext& day, std::int32_t n) {
+  return n >= 1 && n <= day.Config().Users;
+}
+
+bool ValidShip(const DayContext& day, std::int32_t n) {
+  return n >= 1 && n <= day.Config().Ships;
+}
+
+bool ValidSector(const DayContext& day, std::int32_t n) {
+  return n >= 1 && n <= static_cast<std::int32_t>(day.Config().Sectors);
+}
+
+void WriteTraderShip(DayContext& day) {
+  if (ValidShip(day, day.user.Ship)) day.Files().WriteShip(day.user.Ship, day.ship);
+}
+
+void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner) {
+  if (ReachesCorporation(owner)) day.Files().ReadUser(u, day.user);
+}
+
+std::string TraderName(const DayContext& day) {
+  return foundation::TrimRight(day.user.Name.Get());
+}
+
+int TraderClass(const DayContext& day) {
+  return day.ship.ShipClass;
+}
+
+std::string ClassName(int shipClass) {
+  const auto name = host::StoredClassNameAt(shipClass);
+  return name ? foundation::TrimRight(*name) : std::string();
+}
+
+std::string Lead(const DayContext& day, int indent) {
+  return Green() + std::string(static_cast<std::size_t>(indent), ' ') + "\xAF " + LightCyan() +
+         TraderName(day) + Green();
+}
+
+std::string Number(std::int64_t n) {
+  return Yellow() + std::to_string(n) + Green();
+}
+
+std::string DamageText(std::int32_t n) {
+  return Yellow() + foundation::GroupThousands(std::to_string(n)) + Green();
+}
+
+std::string PlanetText(std::string_view name) {
+  return Magenta() + foundation::TrimRight(name) + Green();
+}
+
+void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source) {
+  day.Status(Lead(day, 6) + " receives " + DamageText(damage) + " damage from " +
+             std::string(source));
+}
+
+void AttackSound(DayContext& day) {
+  day.Sound(8, 1, 4);
+}
+
+// --- damage and losses ---------------------------------------------------------------------
+
+void ApplyDamage(DayContext& day, std::int32_t d) {
+  LoseStrength(day, d);
+  day.ship.Fighters = LessNotBelowZero(day.ship.Fighters, d);
+  day.ship.Shields = LessNotBelowZero(day.ship.Shields, d);
+}
+
+void DrainQuasarFuel(DayContext& day, std::int32_t p, std::int32_t d) {
+  day.planet.FuelOre = LessNotBelowZero(day.planet.FuelOre, d / 2);
+  day.Files().WritePlanet(p, day.planet);
+}
+
+void DestroyEmpireTrader(DayContext& day, std::int32_t u, std::int32_t a, std::int32_t killer) {
+  const host::GameConfigRecord& config = day.Config();
+  host::UserRecord& user = day.user;
+  user.LastOnDay = static_cast<std::int16_t>(config.Today + config.DaysOutWhenKilled);
+  user.Turns = 0;
+  user.TimesDestroyed = static_cast<std::uint8_t>(user.TimesDestroyed + 1);
+  user.KilledBy = static_cast<std::int16_t>(killer);
+  user.Sector = 0;
+  const std::int32_t lost = user.Ship;
+  user.Ship = 0;
+  day.Files().WriteUser(u, user);
+
+  // The ship record stays in use; with sector 0 it counts as free.
+  if (ValidShip(day, lost)) {
+    day.ship.ShipClass = 0;
+    day.ship.U113 = 0;
+    day.ship.Sector = 0;
+    day.Files().WriteShip(lost, day.ship);
+  }
+
+  day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, 1);
+  day.Files().WriteSector(a, day.sector);
+
+  day.Status(Red() + "  \xAF Damage exceeded strength; " + LightCyan() + TraderName(day) + Red() +
+             " is out of the game for " + LightRed() + std::to_string(config.DaysOutWhenKilled) +
+             Red() + " days...");
+}
+
+}  // namespace dailyrun
