@@ -331,6 +331,27 @@ TEST_F(GraxiansE2e, ARestockDayPlaysEveryPhase) {
   EXPECT_TRUE(Has(Log(), "\xAF Restocking THE GRAXIAN HIGH COUNCIL's Sector Defenses...\r\n"));
 }
 
+// Without GRAXIANS.INI (PathToTW then names the current directory) the built-in days stand:
+// play on Fridays only, and restock then.
+TEST_F(GraxiansE2e, WithoutSettingsItPlaysOnFridaysOnly) {
+  NoTurns();
+  for (const char* file :
+       {"GRAXIANS.DAT", "GRAXIANS.UI", "FEDSPACE.DAT", "0&9PORTS.DAT", "MAXHOPS.DAT"}) {
+    fs::copy_file(dir.Path() / file, Tw() / file);
+  }
+  const auto host = fixture::Snapshot(Tw());
+  Result r = RunIn(Tw(), "graxians", {}, "2026-12-24T02:00:00");  // a Thursday
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "Error reading GRAXIANS.INI")) << r.out;
+  EXPECT_TRUE(Has(r.out, M + " Today is not the day to run...\n"));
+  EXPECT_EQ(fixture::Snapshot(Tw()), host);
+
+  r = RunIn(Tw(), "graxians", {}, "2026-12-25T02:00:00");  // a Friday
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, M + " Restocking THE GRAXIAN HIGH COUNCIL's Planets...\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, M + " Finished...\n"));
+}
+
 TEST_F(GraxiansE2e, RefusalsStopBeforeAnyHostByteChanges) {
   const auto host = fixture::Snapshot(Tw());
   const std::string state = ReadBytes(dir.Path() / "GRAXIANS.DAT");
