@@ -481,3 +481,23 @@ TEST(AssaultPlanetTest, CorporationNoticesDropTheUnwrittenTraderChanges) {
 }
 
 }  // namespace
+
+// The colours the lines are read by: names light cyan, numbers and class names yellow,
+// hostile verbs light red, the rest green; the loss in red.
+TEST(StatusColoursTest, AttackAndLossLines) {
+  using foundation::Green;
+  using foundation::LightCyan;
+  using foundation::LightRed;
+  using foundation::Red;
+  using foundation::Yellow;
+  Arrival a;
+  a.ansi = true;
+  a.Ship(2, kAlice, 1, 1000, 1000);  // Tarvek loses
+  a.Arrive();
+  const std::string lead = Green() + Line(6, "") + LightCyan() + "Tarvek" + Green();
+  EXPECT_TRUE(a.Logged(lead + LightRed() + " attacks " + LightCyan() + "Alice" + Green() + "'s, [" +
+                       Yellow() + "2" + Green() + "] " + Yellow() + "Merchant Cruiser" + Green() +
+                       ", [" + Yellow() + "2" + Green() + "]..."));
+  EXPECT_TRUE(a.Logged(Red() + Line(2, "Damage exceeded strength; ") + LightCyan() + "Tarvek" +
+                       Red() + " is out of the game for " + LightRed() + "2" + Red() + " days..."));
+}
