@@ -4,6 +4,7 @@
 // it the way cron runs them: stdin not a terminal, output to a file, seed and clock fixed, and
 // a watchdog that ends a run that does not end by itself.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ inline constexpr int kToday = 800;
 inline constexpr unsigned kWatchdog = 120;
 
 struct Result {
-  int code = -1;  // -1: ended by a signal (the watchdog)
+  int code = -1;   // -1: ended by a signal
+  int signal = 0;  // SIGALRM: the watchdog ended a run that hung
   std::string out;
 };
 
@@ -65,6 +67,7 @@ inline Result RunIn(const fs::path& dir, const std::string& program,
   int status = 0;
   ::waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.out = fixture::ReadBytes(outFile);
   fs::remove(outFile);
   return r;

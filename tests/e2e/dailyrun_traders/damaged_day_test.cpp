@@ -239,7 +239,9 @@ TEST(DamagedDay, EveryRunEndsWithItsCodeAndKeepsToItsRecords) {
     ASSERT_FALSE(config.empty());
 
     const crafted::Result run = crafted::RunIn(dir.Path(), "graxians", {}, round);
-    ASSERT_NE(run.code, -1) << "did not end within " << crafted::kWatchdog << " s\n" << run.out;
+    ASSERT_NE(run.signal, SIGALRM) << "did not end within " << crafted::kWatchdog << " s\n"
+                                   << run.out;
+    ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.out;
     EXPECT_EQ(codes.count(run.code), 1u) << run.code << "\n" << run.out;
     EXPECT_EQ(Trespasses(dir.Path(), before, config.front()), std::vector<std::string>{})
         << run.out;

@@ -184,7 +184,7 @@ TEST(TraderDayE2e, APlanetIsClaimedDestroyedOrLeftByTheSettings) {
     ASSERT_EQ(empire.Run().code, 0);
     const std::string& log = empire.Log();
     EXPECT_TRUE(HasLine(log, "      \xAF Graxian Warlord attacks planet Hope, [1]... ")) << log;
-    const host::PlanetRecord& after = empire.Read().planets[1];
+    const host::PlanetRecord after = empire.Read().planets[1];
     const bool claimed = after.InUse == 1 && after.Owner == kEmpire;
     const bool destroyed = after.InUse == 0;
     const bool kept = after.InUse == 1 && after.Owner == kPlayer;
