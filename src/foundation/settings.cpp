@@ -40,7 +40,7 @@ std::string Cut(std::string_view s, std::size_t n) {
   return std::string(s.substr(0, n));
 }
 
-enum class Kind { Path, Number, Bool, Mode, Days, Password };
+enum class Kind { Path, Number, Bool, Mode, Days, Password, Backups };
 
 // Every key in the order the writer writes it: (section, key, kind, engine field, editor
 // field). Fields the engine handles by hand are nullptr on its side.
@@ -113,6 +113,8 @@ void ForEachKey(F&& f) {
   GRAX_KEY("MISCELLANEOUS", Bool, EnableTimeSlices);
   GRAX_KEY("MISCELLANEOUS", Bool, EnablePathCalculations);
   f("MISCELLANEOUS", "EmpirePassword", Kind::Password, nullptr, &EditorSettings::EmpirePassword);
+  f("MISCELLANEOUS", "BackupsToKeep", Kind::Backups, &ModuleSettings::BackupsToKeep,
+    &EditorSettings::BackupsToKeep);
 #undef GRAX_KEY
 }
 
@@ -120,6 +122,19 @@ void ForEachKey(F&& f) {
 template <class T>
 T Narrow(std::int32_t v) {
   return static_cast<T>(static_cast<std::uint32_t>(v));
+}
+
+std::uint16_t BackupsOf(std::string_view value) {
+  std::string digits = RemoveSpaces(value);
+  if (!digits.empty() && digits[0] == '+') digits.erase(0, 1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return kDefaultBackupsToKeep;
+  }
+  std::uint32_t n = 0;
+  for (char c : digits) {
+    n = std::min<std::uint32_t>(n * 10 + static_cast<std::uint32_t>(c - '0'), kMostBackupsToKeep);
+  }
+  return static_cast<std::uint16_t>(n);
 }
 
 std::string PasswordOf(std::string_view value) {
@@ -325,6 +340,8 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
           using T = std::remove_cvref_t<decltype(settings.*engine)>;
           if constexpr (std::is_same_v<T, bool>) {
             settings.*engine = IniParseBool(v);
+          } else if (kind == Kind::Backups) {
+            settings.*engine = static_cast<T>(BackupsOf(v));
           } else {
             settings.*engine = Narrow<T>(IniParseNumber(v));
           }
@@ -377,6 +394,8 @@ bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir
               settings.*editor = v;
               break;
           }
+        } else if (kind == Kind::Backups) {
+          settings.*editor = static_cast<T>(BackupsOf(v));
         } else {
           settings.*editor = Narrow<T>(IniParseNumber(v));
         }

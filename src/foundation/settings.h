@@ -23,6 +23,12 @@ inline constexpr std::string_view kDefaultEmpirePassword = "GRAXIANS";
 inline constexpr std::size_t kEmpirePasswordLength = 8;
 inline constexpr std::size_t kPathToTWLength = 79;
 
+// Dated backups of the game's and the module's files kept before a run that writes them;
+// 0 turns them off. A value that is absent, not a number or negative keeps the default, so
+// that only a deliberate 0 stops them; more than the most are the most.
+inline constexpr std::uint16_t kDefaultBackupsToKeep = 7;
+inline constexpr std::uint16_t kMostBackupsToKeep = 999;
+
 // DroppedFighterMode codes.
 inline constexpr std::uint8_t kFighterModeDefensive = 0;
 inline constexpr std::uint8_t kFighterModeToll = 1;
@@ -112,6 +118,7 @@ struct ModuleSettings {
 
   // Password of the empire corporation and its ships, at most 8 characters.
   std::string EmpirePassword = std::string(kDefaultEmpirePassword);
+  std::uint16_t BackupsToKeep = kDefaultBackupsToKeep;
 
   bool operator==(const ModuleSettings&) const = default;
 };
@@ -194,6 +201,7 @@ struct EditorSettings {
   std::string EnableTimeSlices = "N";
   std::string EnablePathCalculations = "Y";
   std::string EmpirePassword = std::string(kDefaultEmpirePassword);
+  std::uint16_t BackupsToKeep = kDefaultBackupsToKeep;
 
   bool operator==(const EditorSettings&) const = default;
 };

@@ -198,7 +198,8 @@ std::vector<std::string> FixtureLines() {
           "TurnsPerDay=300",
           "EnableTimeSlices=N",
           "EnablePathCalculations=Y",
-          "EmpirePassword=SECRET"};
+          "EmpirePassword=SECRET",
+          "BackupsToKeep=3"};
 }
 
 std::string Join(const std::vector<std::string>& lines) {

@@ -47,6 +47,7 @@ EditorSettings Changed() {
   e.TurnsPerDay = 65535;
   e.EnableTimeSlices = "Y";
   e.EmpirePassword = "HAL9000";
+  e.BackupsToKeep = 0;
   return e;
 }
 
@@ -100,7 +101,8 @@ TEST(EditorSettings, FirstSaveWritesTheDefaultsInTableOrder) {
       "\r\n[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=Y\r\n"
       "\r\n[MISCELLANEOUS]\r\nKillMessages=Y\r\nAllowAllToPlay=6\r\nAllowFedSpace=Y\r\n"
       "EnableSound=Y\r\nDaysToRun=1234567\r\nDaysToRestock=1234567\r\nTurnsPerDay=250\r\n"
-      "EnableTimeSlices=N\r\nEnablePathCalculations=Y\r\nEmpirePassword=GRAXIANS\r\n";
+      "EnableTimeSlices=N\r\nEnablePathCalculations=Y\r\nEmpirePassword=GRAXIANS\r\n"
+      "BackupsToKeep=7\r\n";
   EXPECT_EQ(dir.Read("GRAXIANS.INI"), expected);
 }
 
@@ -126,6 +128,7 @@ TEST(EditorSettings, TheEnginesReadWhatTheEditorWrote) {
   EXPECT_TRUE(s.EnableTimeSlices);
   EXPECT_EQ(s.TurnsPerDay, 65535);
   EXPECT_EQ(s.EmpirePassword, "HAL9000");
+  EXPECT_EQ(s.BackupsToKeep, 0);
   EXPECT_EQ(s.RestockTerritorialLimpets, 17);
 }
 

@@ -305,6 +305,28 @@ TEST(ReadSettings, AbsentKeysReadAsEmpty) {
   EXPECT_EQ(s.EmpirePassword, foundation::kDefaultEmpirePassword);
 }
 
+// Only a deliberate 0 turns the backups off: an older file without the key, a typo or a
+// negative number keeps the default.
+TEST(ReadSettings, BackupsToKeep) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"BackupsToKeep=3", 3},
+      {"BackupsToKeep=0", 0},
+      {"backupstokeep= 1 2", 12},
+      {"BackupsToKeep=+4", 4},
+      {"BackupsToKeep=5000", 999},
+      {"BackupsToKeep=", 7},
+      {"BackupsToKeep=-1", 7},
+      {"BackupsToKeep=seven", 7},
+      {"BackupsToKeep=2x", 7},
+      {"TurnsPerDay=250", 7},
+      {"BackupsToKeep=99999999999999999999", 999}};
+  for (const auto& [line, expected] : cases) {
+    ReadResult r = ReadText("[MISCELLANEOUS]\r\n" + line + "\r\n");
+    EXPECT_EQ(r.settings.BackupsToKeep, expected) << line;
+  }
+  EXPECT_EQ(ReadFile(nullptr).settings.BackupsToKeep, 7);
+}
+
 TEST(ReadSettings, PathIsCutTo79Characters) {
   const std::string path(100, 'a');
   ReadResult r = ReadText("[GLOBAL]\r\nPathToTW=" + path + "\r\n");
