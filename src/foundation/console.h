@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/run_log.h"
 #include "platform/output.h"
 #include "platform/text_screen.h"

@@ -6,13 +6,17 @@
 #include <system_error>
 #include <type_traits>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "platform/clock.h"
 #include "platform/country.h"
 #include "platform/random.h"
 
 namespace foundation {
+
+using base::Green;
+using base::LightRed;
+using base::TextToLong;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/console.h"
 #include "foundation/settings.h"
 #include "platform/dos_files.h"
@@ -12,6 +12,11 @@
 #include "platform/io_error.h"
 
 namespace foundation {
+
+using base::Green;
+using base::LightGreen;
+using base::LightRed;
+using base::Red;
 
 namespace {
 

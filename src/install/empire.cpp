@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
@@ -16,9 +16,9 @@
 
 namespace install {
 
-using foundation::Green;
-using foundation::LightGreen;
-using foundation::Red;
+using base::Green;
+using base::LightGreen;
+using base::Red;
 
 const std::array<RosterRow, kMaxEmpireTraders> kRoster = {{
     {"Tarvek", "Dal'kesh-", "Zhevrin"},

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/notices.h"
-#include "foundation/colours.h"
 #include "foundation/state_file.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "install/empire.h"
@@ -17,11 +17,11 @@
 
 namespace install {
 
-using foundation::Green;
-using foundation::LightGreen;
-using foundation::LightRed;
-using foundation::Red;
-using foundation::White;
+using base::Green;
+using base::LightGreen;
+using base::LightRed;
+using base::Red;
+using base::White;
 
 const foundation::ProgramHelp kInstallerHelp = {
     "graxinst",
@@ -80,9 +80,8 @@ bool CheckRecords(InstallContext& in) {
   for (const Requirement& r : requirements) {
     const std::int32_t free = (in.Files().*r.count)();
     if (free < r.required) {
-      in.Status(Red() + r.label + LightRed() + foundation::IntToText(free, 2) + Red() +
-                " available, " + LightRed() + foundation::IntToText(r.required, 2) + Red() +
-                " required.");
+      in.Status(Red() + r.label + LightRed() + base::IntToText(free, 2) + Red() + " available, " +
+                LightRed() + base::IntToText(r.required, 2) + Red() + " required.");
       return false;
     }
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
@@ -13,10 +13,10 @@
 
 namespace install {
 
-using foundation::Green;
-using foundation::LightGreen;
-using foundation::LightRed;
-using foundation::Red;
+using base::Green;
+using base::LightGreen;
+using base::LightRed;
+using base::Red;
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string Num(std::int32_t n) {
   return std::to_string(n);
 }
 std::string Name(std::string_view name) {
-  return foundation::TrimRight(name);
+  return base::TrimRight(name);
 }
 
 // Whether sector t may be converted at all: a real sector of the universe.
@@ -150,7 +150,7 @@ std::int32_t SelectTerritory(InstallContext& in) {
     in.Status(Green() + "    \xAF " + LightGreen() + candidate.name + Green() + " passed!");
     in.Status(Green() + "\xAF " + LightGreen() + candidate.name + Green() + " will become the " +
               LightGreen() + std::string(kEmpireName) + Green() + " with " + LightGreen() +
-              foundation::IntToText(candidate.size, 2) + Green() + " sectors...");
+              base::IntToText(candidate.size, 2) + Green() + " sectors...");
     in.Status("");
 
     host::SectorRecord sector{};

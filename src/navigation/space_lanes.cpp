@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "foundation/console.h"
 #include "foundation/settings.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
@@ -20,6 +20,7 @@ namespace navigation {
 
 namespace {
 
+using namespace base;
 using namespace foundation;
 
 constexpr int kUnableToContinueExit = 99;

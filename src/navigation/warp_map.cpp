@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kMaxText = 255;
 
 void CheckUniverseSize(const host::GameConfigRecord& config, foundation::Console& console) {
   if (config.Sectors <= kMaxSectors) return;
-  using namespace foundation;
+  using namespace base;
   console.WriteStatus(LightRed() + "\xAF This universe has " + LightGreen() +
                           std::to_string(config.Sectors) + LightRed() +
                           " sectors; GRAXIANS navigates at most " + LightGreen() +
@@ -295,7 +295,7 @@ void Navigator::ClearResult() {
 
 void Navigator::LoadWarpMap(host::HostFiles& files, foundation::Console& console,
                             const std::function<void()>& releaseTimeSlice) {
-  using namespace foundation;
+  using namespace base;
   const host::GameConfigRecord& config = files.Config();
   CheckUniverseSize(config, console);
   if (!Allocated()) Allocate();
@@ -345,7 +345,7 @@ void Navigator::PlotCourse(std::int32_t from, std::int32_t to,
 bool Navigator::ShowCourse(std::int32_t from, std::int32_t to, int shipClass,
                            const foundation::ModuleSettings& settings,
                            foundation::Console& console) {
-  using namespace foundation;
+  using namespace base;
   if (!settings.EnablePathCalculations) {
     PlotCourse(from, to, settings, console);
     return true;

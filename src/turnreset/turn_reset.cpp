@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "host/records.h"
 #include "navigation/warp_map.h"
 
 namespace turnreset {
 
-using foundation::Green;
-using foundation::kMarker;
-using foundation::LightCyan;
-using foundation::Yellow;
+using base::Green;
+using base::kMarker;
+using base::LightCyan;
+using base::Yellow;
 
 const foundation::ProgramHelp kTurnResetHelp{
     "graxturn",
@@ -41,7 +41,7 @@ void ResetTurns(foundation::EngineContext& ctx) {
 
     user.Turns = static_cast<std::int16_t>(turns);
     console.WriteStatus(Green() + "  " + std::string(kMarker) + " " + LightCyan() +
-                            foundation::TrimRight(user.Name.Get()) + Green() +
+                            base::TrimRight(user.Name.Get()) + Green() +
                             "'s turns left have been reset to " + Yellow() + std::to_string(turns) +
                             Green() + " for today;",
                         true, true);

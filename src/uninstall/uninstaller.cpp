@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/notices.h"
-#include "foundation/colours.h"
 #include "foundation/state_file.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "navigation/space_lanes.h"
@@ -20,8 +20,8 @@
 
 namespace uninstall {
 
-using foundation::LightRed;
-using foundation::Red;
+using base::LightRed;
+using base::Red;
 
 const foundation::ProgramHelp kUninstallerHelp = {
     "graxunin",
@@ -39,7 +39,7 @@ std::string Num(std::int32_t n) {
   return std::to_string(n);
 }
 std::string Name(std::string_view text) {
-  return foundation::TrimRight(text);
+  return base::TrimRight(text);
 }
 std::int16_t Owner(std::int32_t corp) {
   return static_cast<std::int16_t>(-10 - corp);
@@ -235,7 +235,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
         continue;
       }
       Status(ctx, Red() + "  \xAF Restoring Sector " + LightRed() + Num(entry.sector) + Red() +
-                      " in Nebulae " + LightRed() + foundation::TrimLeft(name));
+                      " in Nebulae " + LightRed() + base::TrimLeft(name));
       if (!name.empty() && name.front() == '*') name.clear();
       sector.Nebula.Set(name);
       sector.Beacon.Clear();

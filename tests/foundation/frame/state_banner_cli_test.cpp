@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/colours.h"
 #include "foundation/banner.h"
 #include "foundation/cli.h"
-#include "foundation/colours.h"
 #include "foundation/console.h"
 #include "foundation/environment.h"
 #include "foundation/state_file.h"
@@ -96,9 +96,9 @@ std::vector<std::string> BannerLines(bool subtitle, std::uint8_t kind, bool slic
 TEST(Banner, TitleSubtitleAndTimeSlicingLine) {
   std::vector<std::string> plain = BannerLines(false, foundation::kEnvironmentPlain, true);
   ASSERT_EQ(plain.size(), 6u);
-  EXPECT_EQ(plain[0], foundation::SeparatorLine);
+  EXPECT_EQ(plain[0], base::SeparatorLine);
   EXPECT_EQ(plain[1], std::string(30, ' ') + "THE GRAXIANS  v2.0.");
-  EXPECT_EQ(plain[4], foundation::SeparatorLine);
+  EXPECT_EQ(plain[4], base::SeparatorLine);
   EXPECT_EQ(plain[5], "");
 
   std::vector<std::string> install = BannerLines(true, foundation::kEnvironmentPlain, false);

@@ -1,6 +1,6 @@
-#include "foundation/colours.h"
+#include "base/colours.h"
 
-namespace foundation {
+namespace base {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string White() {
   return ColourCode(15, 0);
 }
 
-}  // namespace foundation
+}  // namespace base

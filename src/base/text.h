@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace foundation {
+namespace base {
 
 // n copies of c; empty when n is 0 or less.
 std::string Replicate(char c, int n);
@@ -40,4 +40,4 @@ void SetBit(std::uint8_t& b, int i);
 void ClearBit(std::uint8_t& b, int i);
 bool TestBit(std::uint8_t b, int i);
 
-}  // namespace foundation
+}  // namespace base

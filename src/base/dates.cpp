@@ -1,10 +1,10 @@
-#include "foundation/dates.h"
+#include "base/dates.h"
 
 #include <cmath>
 
-#include "foundation/text.h"
+#include "base/text.h"
 
-namespace foundation {
+namespace base {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::string TimeText(int flags, std::string_view clockText, const DateFormat& fo
   return text;
 }
 
-}  // namespace foundation
+}  // namespace base

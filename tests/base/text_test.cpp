@@ -1,4 +1,4 @@
-#include "foundation/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace foundation {
+namespace base {
 namespace {
 
 TEST(Text, BlanksPaddingAndCentring) {
@@ -138,4 +138,4 @@ TEST(Text, FileExists) {
 }
 
 }  // namespace
-}  // namespace foundation
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "foundation/text.h"
+#include "base/text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "platform/dos_files.h"
 
-namespace foundation {
+namespace base {
 
 namespace {
 
@@ -166,4 +166,4 @@ bool TestBit(std::uint8_t b, int i) {
   return i >= 0 && i < 8 && ((b >> i) & 1u) != 0;
 }
 
-}  // namespace foundation
+}  // namespace base

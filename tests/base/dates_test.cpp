@@ -1,13 +1,13 @@
-#include "foundation/dates.h"
+#include "base/dates.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/text.h"
+#include "base/text.h"
 #include "platform/country.h"
 
-namespace foundation {
+namespace base {
 namespace {
 
 std::string Two(int v) {
@@ -152,4 +152,4 @@ TEST(Dates, TimeText) {
 }
 
 }  // namespace
-}  // namespace foundation
+}  // namespace base

@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/country.h"
 
-namespace foundation {
+namespace base {
 
 // Where the two-digit day, the two-digit month and the four-digit year stand (from 1) in an
 // eight-character date text, the century used for two-digit years, and the separators.
@@ -62,4 +62,4 @@ inline constexpr int kTime12Hour = 0x20;
 std::string TimeText(int flags, std::string_view clockText,
                      const DateFormat& format = CurrentDateFormat());
 
-}  // namespace foundation
+}  // namespace base

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace foundation {
+namespace base {
 
 // ESC "[" + foreground entry fg (0..31; 16..31 blink) + background entry bg (0..7) + "m".
 // Out-of-range numbers are taken modulo the table sizes.
@@ -31,4 +31,4 @@ inline const std::string SeparatorLine =
 // The status-line marker "»" in code page 437.
 inline constexpr std::string_view kMarker = "\xAF";
 
-}  // namespace foundation
+}  // namespace base
