@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "empire/names.h"
+#include "empire/uninstall_file.h"
 #include "foundation/frame.h"
-#include "foundation/uninstall_file.h"
 #include "navigation/space_lanes.h"
 #include "navigation/warp_map.h"
 
@@ -28,8 +28,8 @@ struct InstallContext {
   foundation::EngineContext& ctx;
   navigation::Navigator& navigator;
   navigation::SpaceLanes lanes;
-  foundation::UninstallWriter uninstall;  // closed when it could not be created
-  platform::TextFile stateFile;           // GRAXIANS.DAT while the installation writes it
+  empire::UninstallWriter uninstall;  // closed when it could not be created
+  platform::TextFile stateFile;       // GRAXIANS.DAT while the installation writes it
 
   host::HostFiles& Files() { return ctx.Files(); }
   foundation::Console& Console() { return ctx.console; }

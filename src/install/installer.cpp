@@ -5,10 +5,10 @@
 #include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/notices.h"
-#include "foundation/state_file.h"
+#include "empire/state_file.h"
 #include "host/host_files.h"
 #include "host/records.h"
-#include "install/empire.h"
+#include "install/creation.h"
 #include "install/territory.h"
 #include "navigation/warp_map.h"
 #include "platform/dos_files.h"
@@ -44,11 +44,11 @@ void InstallContext::RemoveModuleFiles() {
   // first) may be the only note of an empire still in the universe.
   if (uninstall.IsOpen()) {
     uninstall.Close();
-    foundation::DeleteUninstallFile(ctx.workDir);
+    empire::DeleteUninstallFile(ctx.workDir);
   }
   if (stateFile.IsOpen()) {
     stateFile.Close();
-    platform::DeleteDosFile(ctx.workDir, foundation::kStateFileName);
+    platform::DeleteDosFile(ctx.workDir, empire::kStateFileName);
   }
 }
 
@@ -102,20 +102,19 @@ void Install(InstallContext& in) {
     platform::EndProgram(99);
   }
 
-  if (const int error = in.stateFile.Create(in.ctx.workDir, foundation::kStateFileName);
-      error != 0) {
+  if (const int error = in.stateFile.Create(in.ctx.workDir, empire::kStateFileName); error != 0) {
     in.Console().WriteStatus(LightGreen() + "**ERROR** " + Green() + "[" + LightGreen() +
                                  std::to_string(error) + Green() + "] - " + LightGreen() +
                                  std::string(platform::IoErrorText(error)),
                              true, false);
     in.Console().WriteStatus(
-        Green() + "This error occurred: creating: " + std::string(foundation::kStateFileName), true,
+        Green() + "This error occurred: creating: " + std::string(empire::kStateFileName), true,
         false);
     files.CloseAll();
     SorryHeader(in);
     in.Status(std::string(kModuleName) +
               " could not be installed, due to the inability to create the data");
-    in.Status("file " + std::string(foundation::kStateFileName) + ".");
+    in.Status("file " + std::string(empire::kStateFileName) + ".");
     in.RemoveModuleFiles();
     platform::EndProgram(99);
   }
@@ -131,9 +130,9 @@ void Install(InstallContext& in) {
   CreateTraders(in, corp, home);
 
   host::PlanetRecord planet{};
-  for (int row = 0; row < kHomePlanets; ++row) {
-    const std::int32_t p =
-        CreateHomePlanet(in, kRoster[static_cast<std::size_t>(row)].homePlanet, corp, home, planet);
+  for (int row = 0; row < empire::kHomePlanets; ++row) {
+    const std::int32_t p = CreateHomePlanet(
+        in, empire::kRoster[static_cast<std::size_t>(row)].homePlanet, corp, home, planet);
     files.WritePlanet(p, planet);
   }
 
@@ -150,8 +149,8 @@ void InstallerBody(InstallContext& in) {
   // The territory's uninstall lines and the warp map hold at most 5000 sectors.
   navigation::CheckUniverseSize(in.Files().Config(), ctx.console);
 
-  if (foundation::UninstallFileExists(ctx.workDir)) {
-    const std::string ui(foundation::kUninstallFileName);
+  if (empire::UninstallFileExists(ctx.workDir)) {
+    const std::string ui(empire::kUninstallFileName);
     in.Status(Red() + "Uninstall file: " + LightRed() + ui + Red() + " found.  Use " + LightRed() +
               "GRAXUNIN.EXE" + Red() + " to remove");
     in.Status(Red() + "the current installation of " + LightRed() + std::string(kModuleName) +
@@ -170,7 +169,7 @@ void InstallerBody(InstallContext& in) {
 
   if (in.uninstall.Create(ctx.workDir) != 0) {
     in.Status(Red() + "\xAF Error Creating Uninstall file " + LightRed() +
-              std::string(foundation::kUninstallFileName) + Red() + ".");
+              std::string(empire::kUninstallFileName) + Red() + ".");
     in.Status(Red() + "\xAF Sector information will not be saved.");
   }
 

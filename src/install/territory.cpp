@@ -5,10 +5,10 @@
 
 #include "base/colours.h"
 #include "base/text.h"
+#include "empire/nebula_table.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
-#include "install/nebula_table.h"
 #include "platform/exit.h"
 
 namespace install {
@@ -84,8 +84,8 @@ bool Convert(InstallContext& in, std::int32_t s, host::SectorRecord& sector,
              std::string_view nebula, std::string_view beacon) {
   if (in.uninstall.IsOpen() && in.uninstall.WriteLine(s, sector.Nebula.Get()) != 0) {
     in.Status(Red() + "  \xAF Error Writing Uninstall file " + LightRed() +
-              std::string(foundation::kUninstallFileName) + Red() + ", sector " + LightRed() +
-              Num(s) + Red() + " is left as it was.");
+              std::string(empire::kUninstallFileName) + Red() + ", sector " + LightRed() + Num(s) +
+              Red() + " is left as it was.");
     return false;
   }
   sector.Nebula.Set(nebula);
@@ -109,7 +109,7 @@ std::int32_t SelectTerritory(InstallContext& in) {
   // 1. Sizes.
   in.Status(Green() + "\xAF Calculating Nebulae Sizes...");
   std::vector<NebulaSize> table;
-  for (std::string_view name : kNebulaNames) {
+  for (std::string_view name : empire::kNebulaNames) {
     NebulaSize entry{std::string(name), 0};
     for (std::int32_t s = 1; s <= sectors; ++s) {
       if (u.nebula[static_cast<std::size_t>(s)] == name) ++entry.size;

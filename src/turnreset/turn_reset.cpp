@@ -5,6 +5,7 @@
 
 #include "base/colours.h"
 #include "base/text.h"
+#include "empire/names.h"
 #include "host/records.h"
 #include "navigation/warp_map.h"
 
@@ -14,6 +15,7 @@ using base::Green;
 using base::kMarker;
 using base::LightCyan;
 using base::Yellow;
+using empire::kEmpireLoginText;
 
 const foundation::ProgramHelp kTurnResetHelp{
     "graxturn",

@@ -10,7 +10,8 @@
 #include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/notices.h"
-#include "foundation/state_file.h"
+#include "empire/names.h"
+#include "empire/state_file.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "navigation/space_lanes.h"
@@ -41,12 +42,10 @@ std::string Num(std::int32_t n) {
 std::string Name(std::string_view text) {
   return base::TrimRight(text);
 }
-std::int16_t Owner(std::int32_t corp) {
-  return static_cast<std::int16_t>(-10 - corp);
-}
-
-constexpr std::string_view kEmpireNebula = "Graxian Empire";
-constexpr std::string_view kNeutralZoneNebula = "Graxian Neutral Zone";
+using empire::kCouncilName;
+using empire::kEmpireLoginText;
+using empire::kEmpireName;
+using empire::kNeutralZoneName;
 
 // An owner code no 16-bit owner field can hold.
 constexpr std::int32_t kNoOwner = INT32_MIN;
@@ -55,7 +54,8 @@ constexpr std::int32_t kNoOwner = INT32_MIN;
 // damaged GRAXIANS.DAT must not turn the code into nobody's (0) or a trader's and have the
 // removal take their planets and forces.
 std::int32_t CorpOwner(std::int32_t corp) {
-  return corp >= 1 && corp <= host::kCorpRecords ? std::int32_t{Owner(corp)} : kNoOwner;
+  return corp >= 1 && corp <= host::kCorpRecords ? std::int32_t{empire::EmpireOwnerCode(corp)}
+                                                 : kNoOwner;
 }
 
 void Status(foundation::EngineContext& ctx, const std::string& text) {
@@ -89,26 +89,26 @@ bool IsEmpireTrader(std::string_view loginName, int traderCorp, int corp) {
   return installerForm || (corp != 0 && traderCorp == corp);
 }
 
-void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
-                  foundation::UninstallReader& reader) {
+void RemoveEmpire(foundation::EngineContext& ctx, const empire::EmpireState& state, bool restore,
+                  empire::UninstallReader& reader) {
   host::HostFiles& files = ctx.Files();
   const auto& config = files.Config();
   // The corporation of the state file, checked against the records that carry the council's
   // name: a GRAXIANS.DAT that is damaged, or older or newer than the universe (a restored
   // backup), must not have steps 1 and 2 take the planets and Limpets of a players'
   // corporation. The council's own record, where there is one, decides.
-  std::int32_t stateCorp = ctx.empire.Corp;
+  std::int32_t stateCorp = state.Corp;
   const std::vector<std::int32_t> council = CouncilCorps(ctx);
   const bool valid = CorpOwner(stateCorp) != kNoOwner;
   if (!council.empty() &&
       (!valid || std::find(council.begin(), council.end(), stateCorp) == council.end())) {
-    Status(ctx, Red() + "\xAF " + LightRed() + std::string(foundation::kStateFileName) + Red() +
+    Status(ctx, Red() + "\xAF " + LightRed() + std::string(empire::kStateFileName) + Red() +
                     " names corporation " + LightRed() + Num(stateCorp) + Red() + ", " +
                     LightRed() + std::string(kCouncilName) + Red() + " is corporation " +
                     LightRed() + Num(council.back()) + Red() + "...");
     stateCorp = council.back();
   } else if (!valid) {
-    Status(ctx, Red() + "\xAF " + LightRed() + std::string(foundation::kStateFileName) + Red() +
+    Status(ctx, Red() + "\xAF " + LightRed() + std::string(empire::kStateFileName) + Red() +
                     " names no corporation (" + LightRed() + Num(stateCorp) + Red() +
                     "), the empire is found by its names only...");
     stateCorp = 0;
@@ -212,7 +212,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
   // 6. The old nebula names.
   if (restore) {
     Status(ctx, LightRed() + "\xAF Restoring Sector Information...");
-    foundation::UninstallEntry entry;
+    empire::UninstallEntry entry;
     while (reader.Next(entry)) {
       ctx.ReleaseTimeSlice();
       std::string name = entry.nebula.empty() ? std::string(kUnexploredSpace) : entry.nebula;
@@ -229,9 +229,9 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
       // zone's name, which must not undo the restoration by its first line.
       files.ReadSector(entry.sector, sector);
       const std::string current = sector.Nebula.Get();
-      if (current != kEmpireNebula && current != kNeutralZoneNebula) {
+      if (current != kEmpireName && current != kNeutralZoneName) {
         Status(ctx, Red() + "  \xAF Skipping Sector " + LightRed() + Num(entry.sector) + Red() +
-                        ", not a sector of the " + std::string(kEmpireNebula) + "...");
+                        ", not a sector of the " + std::string(kEmpireName) + "...");
         continue;
       }
       Status(ctx, Red() + "  \xAF Restoring Sector " + LightRed() + Num(entry.sector) + Red() +
@@ -254,35 +254,35 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
 
   // 7. GRAXIANS.UI goes, and the journal says so.
   reader.Close();
-  foundation::DeleteUninstallFile(ctx.workDir);
+  empire::DeleteUninstallFile(ctx.workDir);
   files.AppendJournal(dailyrun::HostColour(9, 0) + std::string(kCouncilName) +
                       dailyrun::HostColour(1, 0) + " has been removed from this universe...");
 }
 
 void UninstallerBody(foundation::EngineContext& ctx) {
-  ctx.empire = foundation::ReadEmpireState(ctx.workDir, ctx.console);
+  const empire::EmpireState state = empire::ReadEmpireState(ctx.workDir, ctx.console);
   ctx.Files().OpenAll();
   ctx.console.ConfineFromCursor(23);
 
-  const std::string ui(foundation::kUninstallFileName);
-  foundation::UninstallReader reader;
-  if (foundation::UninstallFileExists(ctx.workDir)) {
+  const std::string ui(empire::kUninstallFileName);
+  empire::UninstallReader reader;
+  if (empire::UninstallFileExists(ctx.workDir)) {
     if (reader.Open(ctx.workDir) != 0) {
       Status(ctx,
              Red() + "\xAF Error Opening Uninstall data file " + LightRed() + ui + Red() + ".");
       Status(ctx, Red() + "\xAF Sector Nebulaes will not be restored.");
-      RemoveEmpire(ctx, false, reader);
+      RemoveEmpire(ctx, state, false, reader);
     } else {
-      RemoveEmpire(ctx, true, reader);
+      RemoveEmpire(ctx, state, true, reader);
     }
   } else {
     Status(ctx, LightRed() + ui + Red() + " not found, Sector Nebulaes will not be restored.");
-    RemoveEmpire(ctx, false, reader);
+    RemoveEmpire(ctx, state, false, reader);
   }
 
   ctx.Files().CloseAll();
   for (std::string_view file : {navigation::kFedSpaceFile, navigation::kMaxHopsFile,
-                                navigation::kSpecialPortFile, foundation::kStateFileName}) {
+                                navigation::kSpecialPortFile, empire::kStateFileName}) {
     platform::DeleteDosFile(ctx.workDir, file);
   }
   Status(ctx, Red() + "\xAF " + LightRed() + std::string(kCouncilName) + Red() +

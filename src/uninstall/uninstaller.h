@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "empire/state_file.h"
+#include "empire/uninstall_file.h"
 #include "foundation/cli.h"
 #include "foundation/frame.h"
-#include "foundation/uninstall_file.h"
 
 namespace uninstall {
 
-inline constexpr std::string_view kCouncilName = "THE GRAXIAN HIGH COUNCIL";
-inline constexpr std::string_view kEmpireLoginText = "GRAXIAN";
 inline constexpr std::string_view kUnexploredSpace = "*Unexplored Space*";
 
 // Whether trader `loginName` is one of the empire's: its login name, upper-cased, holds
@@ -22,8 +21,8 @@ bool IsEmpireTrader(std::string_view loginName, int traderCorp, int corp);
 
 // Steps 1 to 7 of the removal over the open host files. `reader` is GRAXIANS.UI opened for
 // reading when `restore` is true.
-void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
-                  foundation::UninstallReader& reader);
+void RemoveEmpire(foundation::EngineContext& ctx, const empire::EmpireState& state, bool restore,
+                  empire::UninstallReader& reader);
 
 // The body inside the frame (after the game configuration and the log).
 void UninstallerBody(foundation::EngineContext& ctx);

@@ -1,6 +1,6 @@
-#include "install/nebula_table.h"
+#include "empire/nebula_table.h"
 
-namespace install {
+namespace empire {
 
 static_assert([] {
   for (auto name : kNebulaNames)
@@ -14,4 +14,4 @@ std::array<NebulaEntry, kNebulaCount> InitialNebulaTable() {
   return table;
 }
 
-}  // namespace install
+}  // namespace empire

@@ -1,4 +1,4 @@
-#include "foundation/state_file.h"
+#include "empire/state_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,12 +11,14 @@
 #include "platform/exit.h"
 #include "platform/io_error.h"
 
-namespace foundation {
+namespace empire {
 
 using base::Green;
 using base::LightGreen;
 using base::LightRed;
 using base::Red;
+using foundation::Console;
+using foundation::IniParseNumber;
 
 namespace {
 
@@ -78,4 +80,4 @@ std::string EmpireStateText(const EmpireState& state) {
   return std::to_string(state.HomeSector) + "\r\n" + std::to_string(state.Corp) + "\r\n";
 }
 
-}  // namespace foundation
+}  // namespace empire

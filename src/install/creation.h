@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "empire/roster.h"
 #include "install/install_context.h"
 
 namespace host {
@@ -15,14 +16,6 @@ struct UserRecord;
 }  // namespace host
 
 namespace install {
-
-struct RosterRow {
-  std::string_view commander;   // up to 16 characters
-  std::string_view shipPrefix;  // up to 10 characters
-  std::string_view homePlanet;  // up to 20 characters; the last two rows have none
-};
-extern const std::array<RosterRow, kMaxEmpireTraders> kRoster;
-inline constexpr int kHomePlanets = 4;
 
 // The construction days a new home planet starts with: those of its type and citadel level
 // while the level is 1 to 6; 0 for level 0 (no construction in progress) and for 7.

@@ -1,4 +1,4 @@
-#include "foundation/uninstall_file.h"
+#include "empire/uninstall_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace foundation;
+using namespace empire;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "foundation/uninstall_file.h"
+#include "empire/uninstall_file.h"
 
 #include <limits>
 
-namespace foundation {
+namespace empire {
 namespace {
 
 std::int32_t NumberOf(std::string_view text) {
@@ -86,4 +86,4 @@ int DeleteUninstallFile(const std::filesystem::path& workingDir) {
   return platform::DeleteDosFile(workingDir, kUninstallFileName);
 }
 
-}  // namespace foundation
+}  // namespace empire

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace install {
+namespace empire {
 
 // The nebulae the installer will consider for the empire's territory, in table order.
 // A nebula of the universe whose name is not listed here is never considered.
@@ -90,4 +90,4 @@ constexpr std::optional<std::size_t> FindNebulaName(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace install
+}  // namespace empire

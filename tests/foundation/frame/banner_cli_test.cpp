@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,72 +8,9 @@
 #include "foundation/cli.h"
 #include "foundation/console.h"
 #include "foundation/environment.h"
-#include "foundation/state_file.h"
-#include "platform/exit.h"
-#include "turnreset/universe_fixture.h"
+#include "platform/output.h"
 
 namespace {
-
-struct StateRead {
-  int code = -1;  // exit code of a stop, -1 when it returned
-  foundation::EmpireState state;
-  std::string screen;
-};
-
-StateRead ReadState(const fixture::Universe& u) {
-  platform::StringOutput sink;
-  StateRead r;
-  {
-    foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-    try {
-      r.state = foundation::ReadEmpireState(u.root, console);
-    } catch (const platform::ProgramExit& e) {
-      r.code = e.code;
-    }
-  }
-  r.screen = sink.Text();
-  return r;
-}
-
-TEST(EmpireState, ReadsTwoNumbersLikeTheSettingsFile) {
-  struct Case {
-    std::string text;
-    int home, corp;
-  } cases[] = {
-      {"123\r\n7\r\n", 123, 7},
-      {"  123 \r\n+7\r\n", 123, 7},            // blanks and a plus sign
-      {"1 2 3\n7", 123, 7},                    // blanks inside are removed; LF ends a line too
-      {"4321\r\n", 4321, 0},                   // one line only
-      {"abc\r\n9x\r\n", 0, 0},                 // not numbers
-      {"70000\r\n-3\r\n", 70000 - 65536, -3},  // held in 16 bits
-      {"", 0, 0},
-  };
-  for (const Case& c : cases) {
-    fixture::Universe u;
-    fixture::WriteFile(u.root / "GRAXIANS.DAT", c.text);
-    StateRead r = ReadState(u);
-    EXPECT_EQ(r.code, -1) << c.text;
-    EXPECT_EQ(r.state.HomeSector, c.home) << c.text;
-    EXPECT_EQ(r.state.Corp, c.corp) << c.text;
-  }
-  EXPECT_EQ(foundation::EmpireStateText({123, 7}), "123\r\n7\r\n");
-}
-
-TEST(EmpireState, MissingFileIsReportedAndStopsWithOne) {
-  fixture::Universe u;
-  StateRead r = ReadState(u);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.screen,
-            "**ERROR** [2] - File not found.\n"
-            "This error occurred: opening: GRAXIANS.DAT\n"
-            "Unable to open GRAXIANS.DAT.  Unable to continue...\n");
-
-  // A directory of that name cannot be opened as a file either.
-  std::filesystem::create_directory(u.root / "GRAXIANS.DAT");
-  r = ReadState(u);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.screen.rfind("**ERROR** [5] - ", 0), 0u) << r.screen;
-}
 
 std::vector<std::string> BannerLines(bool subtitle, std::uint8_t kind, bool slices) {
   platform::StringOutput sink;

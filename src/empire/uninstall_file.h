@@ -9,7 +9,7 @@
 
 #include "platform/dos_files.h"
 
-namespace foundation {
+namespace empire {
 
 inline constexpr std::string_view kUninstallFileName = "GRAXIANS.UI";
 
@@ -59,4 +59,4 @@ class UninstallReader {
 bool UninstallFileExists(const std::filesystem::path& workingDir);
 int DeleteUninstallFile(const std::filesystem::path& workingDir);
 
-}  // namespace foundation
+}  // namespace empire

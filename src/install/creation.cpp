@@ -1,4 +1,4 @@
-#include "install/empire.h"
+#include "install/creation.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,24 +19,13 @@ namespace install {
 using base::Green;
 using base::LightGreen;
 using base::Red;
-
-const std::array<RosterRow, kMaxEmpireTraders> kRoster = {{
-    {"Tarvek", "Dal'kesh-", "Zhevrin"},
-    {"Molrin", "Sar'moth-", "Ulthane"},
-    {"D'sarro", "Esh'val-", "Casto Merin"},
-    {"Venna", "Y'rith-", "Ydrassa"},
-    {"Zhessa", "Mek'tul-", ""},
-    {"Ortanya", "Hal'ven-", ""},
-}};
+using empire::kRoster;
+using empire::RosterRow;
 
 namespace {
 
 std::string Num(std::int32_t n) {
   return std::to_string(n);
-}
-
-std::int16_t Owner(std::int32_t corp) {
-  return static_cast<std::int16_t>(-10 - corp);
 }
 
 // A record number from a search that the record check guaranteed; 0 would mean the files
@@ -56,11 +45,11 @@ int ShipClassOf(const foundation::ModuleSettings& settings) {
 void Deploy(host::SectorRecord& sector, std::int32_t corp, std::int32_t fighters,
             std::uint8_t armids, std::uint8_t limpets) {
   sector.Fighters = fighters;
-  sector.FighterOwner = Owner(corp);
+  sector.FighterOwner = empire::EmpireOwnerCode(corp);
   sector.FighterMode = foundation::kFighterModeDefensive;
   sector.ArmidMines = armids;
   sector.LimpetMines = limpets;
-  sector.MineOwner = Owner(corp);
+  sector.MineOwner = empire::EmpireOwnerCode(corp);
 }
 
 }  // namespace
@@ -101,7 +90,7 @@ void FillEmpireTrader(host::UserRecord& u, int row, std::int32_t corp, std::int3
                       std::int32_t ship, const host::GameConfigRecord& config,
                       platform::Random& random) {
   u.Name.Set(kRoster[static_cast<std::size_t>(row - 1)].commander);
-  u.LoginName.Set("GRAXIAN" + std::to_string(row));
+  u.LoginName.Set(empire::LoginNameOf(row));
   u.LastOnDay = static_cast<std::int16_t>(config.Today - 1);
   u.KilledBy = 0;
   u.Turns = config.DailyTurns;
@@ -149,7 +138,7 @@ void FillEmpireShip(host::ShipRecord& s, int row, std::int32_t number, std::int3
   s.U101 = 0;
   s.Sector = static_cast<std::int16_t>(home);
   s.U104 = 0;
-  s.Owner = Owner(corp);
+  s.Owner = empire::EmpireOwnerCode(corp);
   s.U108 = 0;
   s.ShipClass = static_cast<std::uint8_t>(shipClass);
   s.U113 = 6;
@@ -227,7 +216,7 @@ std::int32_t CreateHomePlanet(InstallContext& in, std::string_view name, std::in
   p.Sector = static_cast<std::int16_t>(home);
   p.InUse = 1;
   p.CitadelDaysLeft = InitialCitadelDays(p.PlanetType, p.CitadelLevel);
-  p.Owner = Owner(corp);
+  p.Owner = empire::EmpireOwnerCode(corp);
   p.Shields = static_cast<std::int16_t>(settings.InitialPlanetShieldLevel & 0xFFFF);
   p.CitadelCredits = static_cast<double>(settings.InitialCitadelCredits);
   p.U138 = 50;

@@ -6,8 +6,10 @@
 #include <string_view>
 
 namespace foundation {
-
 class Console;
+}  // namespace foundation
+
+namespace empire {
 
 inline constexpr std::string_view kStateFileName = "GRAXIANS.DAT";
 
@@ -19,9 +21,9 @@ struct EmpireState {
 // Reads <workDir>/GRAXIANS.DAT. When it cannot be opened: the I/O error report and
 // "Unable to open GRAXIANS.DAT.  Unable to continue..." on the console, then
 // platform::EndProgram(1). A missing or unreadable line reads as 0.
-EmpireState ReadEmpireState(const std::filesystem::path& workDir, Console& console);
+EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Console& console);
 
 // The two lines as the installer writes them: each number in decimal, CR LF.
 std::string EmpireStateText(const EmpireState& state);
 
-}  // namespace foundation
+}  // namespace empire
