@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/colours.h"
+#include "base/io_report.h"
 #include "base/text.h"
 #include "dailyrun/notices.h"
 #include "empire/state_file.h"
@@ -13,7 +14,6 @@
 #include "navigation/warp_map.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
-#include "platform/io_error.h"
 
 namespace install {
 
@@ -103,13 +103,8 @@ void Install(InstallContext& in) {
   }
 
   if (const int error = in.stateFile.Create(in.ctx.workDir, empire::kStateFileName); error != 0) {
-    in.Console().WriteStatus(LightGreen() + "**ERROR** " + Green() + "[" + LightGreen() +
-                                 std::to_string(error) + Green() + "] - " + LightGreen() +
-                                 std::string(platform::IoErrorText(error)),
-                             true, false);
-    in.Console().WriteStatus(
-        Green() + "This error occurred: creating: " + std::string(empire::kStateFileName), true,
-        false);
+    in.Console().Write(
+        base::IoErrorReport(error, "creating: " + std::string(empire::kStateFileName)));
     files.CloseAll();
     SorryHeader(in);
     in.Status(std::string(kModuleName) +

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/colours.h"
+#include "base/io_report.h"
 #include "base/text.h"
 #include "foundation/console.h"
 #include "foundation/settings.h"
@@ -13,7 +14,6 @@
 #include "navigation/warp_map.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
-#include "platform/io_error.h"
 #include "platform/keyboard.h"
 
 namespace navigation {
@@ -26,12 +26,8 @@ using namespace foundation;
 constexpr int kUnableToContinueExit = 99;
 constexpr std::size_t kMaxAnswer = 255;
 
-// The host file layer's error report, for the module's own files: screen only.
 void ReportIoError(Console& console, int error, std::string_view operation) {
-  console.Write(ColourCode(10, 0) + "**ERROR** " + ColourCode(2, 0) + "[" + ColourCode(10, 0) +
-                std::to_string(error) + ColourCode(2, 0) + "] - " + ColourCode(10, 0) +
-                std::string(platform::IoErrorText(error)) + "\r\n");
-  console.Write(ColourCode(2, 0) + "This error occurred: " + std::string(operation) + "\r\n");
+  console.Write(IoErrorReport(error, operation));
 }
 
 [[noreturn]] void CannotCreate(Console& console, int error, std::string_view file) {
