@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "base/colours.h"
-#include "base/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
@@ -16,23 +14,16 @@
 
 namespace install {
 
-using base::Green;
-using base::LightGreen;
-using base::Red;
 using empire::kRoster;
 using empire::RosterRow;
 
 namespace {
 
-std::string Num(std::int32_t n) {
-  return std::to_string(n);
-}
-
 // A record number from a search that the record check guaranteed; 0 would mean the files
 // changed under the installer, and record 0 is never written.
 std::int32_t Found(InstallContext& in, std::int32_t n, std::string_view what) {
   if (n > 0) return n;
-  in.Status(Red() + "\xAF No empty " + std::string(what) + " record is left.");
+  in.Status("{red}\xAF No empty {} record is left.", what);
   platform::EndProgram(99);
 }
 
@@ -63,13 +54,14 @@ std::int16_t InitialCitadelDays(int planetType, int citadelLevel) {
 std::int32_t CreateCorporation(InstallContext& in) {
   host::HostFiles& files = in.Files();
   const auto& settings = in.Settings();
-  in.Status(Green() + "\xAF Creating " + LightGreen() + std::string(kCouncilName) + Green() +
-            " Corporation...");
+  in.Status("{green}\xAF Creating {lightgreen}{}{green} Corporation...", kCouncilName);
   const std::int32_t c = Found(in, files.FindFreeCorp(), "corporation");
   const int members = in.EmpireTraders();
   if (files.Config().MaxCorpMembers < members) {
-    in.Status(Green() + "  \xAF Updating Configuration - Allowing " + LightGreen() + Num(members) +
-              Green() + " members on each corporation...");
+    in.Status(
+        "{green}  \xAF Updating Configuration - Allowing {lightgreen}{}{green} members on each "
+        "corporation...",
+        members);
     files.Config().MaxCorpMembers = static_cast<std::uint8_t>(members);
     files.WriteConfig();
   }
@@ -174,14 +166,15 @@ void CreateTraders(InstallContext& in, std::int32_t corp, std::int32_t home) {
     const std::int32_t u = Found(in, files.FindFreeTrader(), "user");
     const std::int32_t s = Found(in, files.FindFreeShip(), "ship");
     const RosterRow& row = kRoster[static_cast<std::size_t>(n - 1)];
-    in.Status(Green() + "\xAF Creating User " + LightGreen() + std::string(row.commander));
+    in.Status("{green}\xAF Creating User {lightgreen}{}", row.commander);
     files.ReadUser(u, user);
     FillEmpireTrader(user, n, corp, home, s, files.Config(), in.ctx.random);
     files.ReadShip(s, ship);
     FillEmpireShip(ship, n, s, corp, home, in.Settings(),
                    host::DateStamp(files.Config().Today) + " " + host::TimeStamp(in.ctx.clock));
-    in.Status(Green() + "  \xAF Creating " + LightGreen() + user.Name.Get() + Green() +
-              "'s Current Ship, " + LightGreen() + ship.Name.Get() + Green() + "...");
+    in.Status(
+        "{green}  \xAF Creating {lightgreen}{}{green}'s Current Ship, {lightgreen}{}{green}...",
+        user.Name.Get(), ship.Name.Get());
     files.WriteUser(u, user);
     files.WriteShip(s, ship);
   }
@@ -192,8 +185,9 @@ std::int32_t CreateHomePlanet(InstallContext& in, std::string_view name, std::in
                               std::int32_t home, host::PlanetRecord& p) {
   host::HostFiles& files = in.Files();
   const auto& settings = in.Settings();
-  in.Status(Green() + "\xAF Creating Home Planet " + LightGreen() + std::string(name) + Green() +
-            " in sector " + LightGreen() + Num(home) + Green() + "...");
+  in.Status(
+      "{green}\xAF Creating Home Planet {lightgreen}{}{green} in sector {lightgreen}{}{green}...",
+      name, home);
   const std::int32_t n = Found(in, files.FindFreePlanet(), "planet");
   files.ReadPlanet(n, p);
   p.Name.Set(platform::UpcaseText(name));
@@ -231,8 +225,7 @@ void SetUpDefences(InstallContext& in, std::int32_t corp, std::int32_t home) {
   const std::int32_t sectors = static_cast<std::int32_t>(files.Config().Sectors);
   host::SectorRecord sector{};
 
-  in.Status(Green() + "\xAF Setting up default " + LightGreen() + std::string(kEmpireName) +
-            Green() + " defenses...");
+  in.Status("{green}\xAF Setting up default {lightgreen}{}{green} defenses...", kEmpireName);
   for (std::int32_t s = 1; s <= sectors; ++s) {
     in.Slice();
     files.ReadSector(s, sector);
@@ -242,8 +235,7 @@ void SetUpDefences(InstallContext& in, std::int32_t corp, std::int32_t home) {
     files.WriteSector(s, sector);
   }
 
-  in.Status(Green() + "\xAF Setting up default " + LightGreen() + std::string(kNeutralZoneName) +
-            Green() + " defenses...");
+  in.Status("{green}\xAF Setting up default {lightgreen}{}{green} defenses...", kNeutralZoneName);
   for (std::int32_t s = 1; s <= sectors; ++s) {
     in.Slice();
     files.ReadSector(s, sector);
@@ -253,13 +245,13 @@ void SetUpDefences(InstallContext& in, std::int32_t corp, std::int32_t home) {
     files.WriteSector(s, sector);
   }
 
-  in.Status(Green() + "\xAF Setting up default Home Sector Defenses...");
+  in.Status("{green}\xAF Setting up default Home Sector Defenses...");
   files.ReadSector(home, sector);
   Deploy(sector, corp, st.InitialHomeSectorFighters, st.InitialHomeSectorArmids,
          st.InitialHomeSectorLimpets);
   files.WriteSector(home, sector);
 
-  in.Status(Green() + "\xAF Beefing Up Defenses in Warps leading into Home Sector...");
+  in.Status("{green}\xAF Beefing Up Defenses in Warps leading into Home Sector...");
   const auto warps = sector.Warps;
   host::SectorRecord target{};
   for (std::int16_t t : warps) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/markup.h"
 #include "empire/names.h"
 #include "empire/uninstall_file.h"
 #include "foundation/frame.h"
@@ -34,8 +35,11 @@ struct InstallContext {
   host::HostFiles& Files() { return ctx.Files(); }
   foundation::Console& Console() { return ctx.console; }
   const foundation::ModuleSettings& Settings() const { return ctx.settings; }
-  // A status line on the screen and in the log.
-  void Status(std::string_view text) { ctx.console.WriteStatus(text, true, true); }
+  // A status line in colour markup on the screen and in the log.
+  template <class... Args>
+  void Status(base::Markup<Args...> format, const Args&... args) {
+    ctx.console.Status(format, args...);
+  }
   void Slice() { ctx.ReleaseTimeSlice(); }
   // A refusal before anything was installed: the GRAXIANS.UI and GRAXIANS.DAT this run
   // created (still open and empty) are removed again, so they do not block the next attempt.

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/colours.h"
 #include "base/io_report.h"
 #include "base/text.h"
 #include "dailyrun/notices.h"
@@ -16,12 +15,6 @@
 #include "platform/exit.h"
 
 namespace install {
-
-using base::Green;
-using base::LightGreen;
-using base::LightRed;
-using base::Red;
-using base::White;
 
 const foundation::ProgramHelp kInstallerHelp = {
     "graxinst",
@@ -70,7 +63,7 @@ struct Requirement {
 }  // namespace
 
 bool CheckRecords(InstallContext& in) {
-  in.Status(Green() + "\xAF Checking for sufficient empty records...");
+  in.Status("{green}\xAF Checking for sufficient empty records...");
   const Requirement requirements[] = {
       {"Insufficient Empty Planet Records: ", &host::HostFiles::CountFreePlanets, kPlanetsRequired},
       {"Insufficient Empty User Records: ", &host::HostFiles::CountFreeTraders, in.EmpireTraders()},
@@ -80,8 +73,8 @@ bool CheckRecords(InstallContext& in) {
   for (const Requirement& r : requirements) {
     const std::int32_t free = (in.Files().*r.count)();
     if (free < r.required) {
-      in.Status(Red() + r.label + LightRed() + base::IntToText(free, 2) + Red() + " available, " +
-                LightRed() + base::IntToText(r.required, 2) + Red() + " required.");
+      in.Status("{red}{}{lightred}{}{red} available, {lightred}{}{red} required.", r.label,
+                base::IntToText(free, 2), base::IntToText(r.required, 2));
       return false;
     }
   }
@@ -93,8 +86,7 @@ void Install(InstallContext& in) {
   if (!CheckRecords(in)) {
     files.CloseAll();
     SorryHeader(in);
-    in.Status(std::string(kModuleName) +
-              " could not be installed, due to an insufficient number of empty");
+    in.Status("{} could not be installed, due to an insufficient number of empty", kModuleName);
     in.Status("records available.  Try deleting some old users that do not play often,");
     in.Status("or do a BIGBANG and specify a larger number of records for either Players,");
     in.Status("Ships, Planets or Corporations.");
@@ -107,13 +99,12 @@ void Install(InstallContext& in) {
         base::IoErrorReport(error, "creating: " + std::string(empire::kStateFileName)));
     files.CloseAll();
     SorryHeader(in);
-    in.Status(std::string(kModuleName) +
-              " could not be installed, due to the inability to create the data");
-    in.Status("file " + std::string(empire::kStateFileName) + ".");
+    in.Status("{} could not be installed, due to the inability to create the data", kModuleName);
+    in.Status("file {}.", empire::kStateFileName);
     in.RemoveModuleFiles();
     platform::EndProgram(99);
   }
-  in.Status(Green() + "  \xAF Sufficient empty records found, beginning installation...");
+  in.Status("{green}  \xAF Sufficient empty records found, beginning installation...");
 
   const std::int32_t home = SelectTerritory(in);
   in.stateFile.WriteLine(std::to_string(home));
@@ -145,12 +136,12 @@ void InstallerBody(InstallContext& in) {
   navigation::CheckUniverseSize(in.Files().Config(), ctx.console);
 
   if (empire::UninstallFileExists(ctx.workDir)) {
-    const std::string ui(empire::kUninstallFileName);
-    in.Status(Red() + "Uninstall file: " + LightRed() + ui + Red() + " found.  Use " + LightRed() +
-              "GRAXUNIN.EXE" + Red() + " to remove");
-    in.Status(Red() + "the current installation of " + LightRed() + std::string(kModuleName) +
-              Red() + " first.  If it is not");
-    in.Status(Red() + "currently installed, then simply delete the uninstall file.");
+    in.Status(
+        "{red}Uninstall file: {lightred}{}{red} found.  Use {lightred}GRAXUNIN.EXE{red} to remove",
+        empire::kUninstallFileName);
+    in.Status("{red}the current installation of {lightred}{}{red} first.  If it is not",
+              kModuleName);
+    in.Status("{red}currently installed, then simply delete the uninstall file.");
     platform::EndProgram(1);
   }
 
@@ -163,14 +154,14 @@ void InstallerBody(InstallContext& in) {
   if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
 
   if (in.uninstall.Create(ctx.workDir) != 0) {
-    in.Status(Red() + "\xAF Error Creating Uninstall file " + LightRed() +
-              std::string(empire::kUninstallFileName) + Red() + ".");
-    in.Status(Red() + "\xAF Sector information will not be saved.");
+    in.Status("{red}\xAF Error Creating Uninstall file {lightred}{}{red}.",
+              empire::kUninstallFileName);
+    in.Status("{red}\xAF Sector information will not be saved.");
   }
 
-  in.Status(White() + "\xAF BEGINNING INSTALATION...");
+  in.Status("{white}\xAF BEGINNING INSTALATION...");
   Install(in);
-  in.Status(White() + "\xAF INSTALATION COMPLETE...");
+  in.Status("{white}\xAF INSTALATION COMPLETE...");
 
   in.Files().CloseAll();
   in.uninstall.Close();
