@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/colours.h"
 #include "base/io_report.h"
 #include "foundation/console.h"
 #include "foundation/settings.h"
@@ -17,9 +16,7 @@ EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Co
   std::string text;
   if (const int error = platform::ReadDosText(workDir, kStateFileName, kMaxStateBytes, text)) {
     console.Write(base::IoErrorReport(error, "opening: " + std::string(kStateFileName)));
-    console.WriteStatus(base::Red() + "Unable to open " + base::LightRed() +
-                            std::string(kStateFileName) + base::Red() + ".  Unable to continue...",
-                        true, true);
+    console.Status("{red}Unable to open {lightred}{}{red}.  Unable to continue...", kStateFileName);
     platform::EndProgram(1);
   }
   const std::vector<std::string> lines = platform::DosTextLines(text);
