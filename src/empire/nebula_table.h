@@ -1,4 +1,5 @@
 #pragma once
+// The nebulae a territory may be made of; the universe generator names its nebulae after them.
 #include <array>
 #include <cstddef>
 #include <cstdint>

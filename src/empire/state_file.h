@@ -18,8 +18,8 @@ struct EmpireState {
   std::int16_t Corp = 0;
 };
 
-// Reads <workDir>/GRAXIANS.DAT. When it cannot be opened: the I/O error report and
-// "Unable to open GRAXIANS.DAT.  Unable to continue..." on the console, then
+// Reads GRAXIANS.DAT from workDir, its name in any case. When it cannot be read: the I/O error
+// report and "Unable to open GRAXIANS.DAT.  Unable to continue..." on the console, then
 // platform::EndProgram(1). A missing or unreadable line reads as 0.
 EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Console& console);
 
