@@ -11,11 +11,11 @@
 #include <span>
 #include <string_view>
 
+#include "empire/nebula_table.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
 #include "host/stamps.h"
 #include "host/tables.h"
-#include "install/nebula_table.h"
 #include "platform/dos_files.h"
 #include "tools/host_text.h"
 
@@ -587,7 +587,7 @@ class Dumper {
       bool foreign = false;
       for (const auto& [name, size] : nebulae) {
         s += " " + Cp437Text(name) + " (" + Num(size) + ")";
-        if (!install::FindNebulaName(name)) {
+        if (!empire::FindNebulaName(name)) {
           s += "*";
           foreign = true;
         }

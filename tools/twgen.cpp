@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "install/nebula_table.h"
+#include "empire/nebula_table.h"
 #include "platform/random.h"
 #include "tools/universe_generator.h"
 

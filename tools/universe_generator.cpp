@@ -12,10 +12,10 @@
 #include <span>
 #include <string_view>
 
+#include "empire/nebula_table.h"
 #include "host/record_helpers.h"
 #include "host/stamps.h"
 #include "host/tables.h"
-#include "install/nebula_table.h"
 #include "platform/clock.h"
 
 namespace tools {
@@ -168,7 +168,7 @@ class Generator {
       const int nebula = u_.map.nebulaOf[static_cast<std::size_t>(s)];
       if (nebula >= 0)
         rec.Nebula.Set(
-            install::kNebulaNames[u_.map.nebulae[static_cast<std::size_t>(nebula)].nameIndex]);
+            empire::kNebulaNames[u_.map.nebulae[static_cast<std::size_t>(nebula)].nameIndex]);
     }
   }
 
@@ -604,8 +604,8 @@ std::optional<std::string> ResolveOptions(GeneratorOptions& o) {
     if (v < 0) v = dflt;
   };
   pick(o.nebulae, DefaultNebulaCount(n));
-  if (o.nebulae > static_cast<int>(install::kNebulaCount))
-    return Range("--nebulae", 0, static_cast<int>(install::kNebulaCount));
+  if (o.nebulae > static_cast<int>(empire::kNebulaCount))
+    return Range("--nebulae", 0, static_cast<int>(empire::kNebulaCount));
   pick(o.users, std::clamp(n / 5, 20, 2000));
   if (o.users < 1 || o.users > 32767) return Range("--users", 1, 32767);
   pick(o.traders, o.users * 3 / 10);

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "install/nebula_table.h"
+#include "empire/nebula_table.h"
 
 namespace tools {
 
@@ -167,14 +167,14 @@ bool UniverseMap::IsSpecialPort(int sector) const {
 }
 
 int DefaultNebulaCount(int sectors) {
-  return std::clamp(sectors / 50, 1, static_cast<int>(install::kNebulaCount));
+  return std::clamp(sectors / 50, 1, static_cast<int>(empire::kNebulaCount));
 }
 
 UniverseMap BuildMap(const MapOptions& options, platform::Random& random) {
   const int n = options.sectors;
   if (n < kMinSectors || n > kMaxSectors) throw std::invalid_argument("sector count out of range");
   const int wanted = options.nebulae < 0 ? DefaultNebulaCount(n) : options.nebulae;
-  if (wanted > static_cast<int>(install::kNebulaCount))
+  if (wanted > static_cast<int>(empire::kNebulaCount))
     throw std::invalid_argument("more nebulae than names");
 
   UniverseMap map;
@@ -190,7 +190,7 @@ UniverseMap BuildMap(const MapOptions& options, platform::Random& random) {
 
   // Nebulae: names drawn from the table, sizes of a few to about 40 sectors, together at most
   // two fifths of the sectors outside the core, so that many sectors lie in no nebula.
-  std::vector<std::size_t> names(install::kNebulaCount);
+  std::vector<std::size_t> names(empire::kNebulaCount);
   std::iota(names.begin(), names.end(), std::size_t{0});
   Shuffle(names, random);
   int budget = static_cast<int>(pool.size()) * 2 / 5;

@@ -24,7 +24,7 @@ struct MapOptions {
 };
 
 struct NebulaPlan {
-  std::size_t nameIndex = 0;  // into install::kNebulaNames
+  std::size_t nameIndex = 0;  // into empire::kNebulaNames
   std::vector<int> sectors;   // in the order they were linked; the first is the entrance
   // Kept free of planets and special ports, and reached through one gateway sector only, so
   // no shortest course between two sectors outside it runs through it.

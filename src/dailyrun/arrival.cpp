@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "base/colours.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
-#include "foundation/colours.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 
 namespace dailyrun {
 
-using foundation::LightRed;
+using base::LightRed;
 
 namespace {
 
@@ -114,7 +114,8 @@ std::string SectorBlastSource(const DayContext& day, std::int32_t p) {
 bool TakeSectorBlast(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t damage) {
   const std::int16_t owner = day.planet.Owner;
   const std::string planet = day.planet.Name.Get();
-  day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage, CannonLevel::Sector);
+  day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage,
+                                empire::CannonLevel::Sector);
   RereadAfterNotice(day, u, owner);
   ApplyDamage(day, damage);
   if (day.strength > 0) return false;

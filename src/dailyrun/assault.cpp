@@ -4,21 +4,21 @@
 #include <optional>
 #include <string>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
-#include "foundation/colours.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 
 namespace dailyrun {
 
-using foundation::BlinkLightRed;
-using foundation::Green;
-using foundation::LightCyan;
-using foundation::LightRed;
-using foundation::Yellow;
+using base::BlinkLightRed;
+using base::Green;
+using base::LightCyan;
+using base::LightRed;
+using base::Yellow;
 
 namespace {
 
@@ -40,13 +40,13 @@ VictimOwner OwnerOf(DayContext& day, std::int16_t owner) {
     host::UserRecord trader{};
     day.Files().ReadUser(owner, trader);
     out.kind = VictimOwner::Kind::Trader;
-    out.name = foundation::TrimRight(trader.Name.Get());
+    out.name = base::TrimRight(trader.Name.Get());
   } else if (const auto corp = host::CorpOfOwner(owner)) {
     host::CorpRecord record{};
     day.Files().ReadCorp(*corp, record);
     out.kind = VictimOwner::Kind::Corp;
     out.corp = *corp;
-    out.name = foundation::TrimRight(record.Name.Get());
+    out.name = base::TrimRight(record.Name.Get());
   }
   return out;
 }
@@ -204,7 +204,8 @@ bool AtmosphereShot(DayContext& day, std::int32_t a, std::int32_t u, std::int32_
   ReceivesLine(day, damage, PlanetsSource(day, p, " Atmosphere Level Quasar Blast..."));
   DrainQuasarFuel(day, p, damage);
   damage = std::min(damage, day.strength);
-  day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage, CannonLevel::Atmosphere);
+  day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage,
+                                empire::CannonLevel::Atmosphere);
   RereadAfterNotice(day, u, owner);
   day.Status(Lead(day, 6) + " Received " + DamageText(damage) + " damage from Quasar Cannon...");
   ApplyDamage(day, damage);

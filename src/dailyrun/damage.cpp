@@ -4,22 +4,22 @@
 #include <cmath>
 #include <limits>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
-#include "foundation/colours.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/tables.h"
 
 namespace dailyrun {
 
-using foundation::Green;
-using foundation::LightCyan;
-using foundation::LightRed;
-using foundation::Magenta;
-using foundation::Red;
-using foundation::Yellow;
+using base::Green;
+using base::LightCyan;
+using base::LightRed;
+using base::Magenta;
+using base::Red;
+using base::Yellow;
 
 namespace {
 
@@ -96,11 +96,11 @@ void WriteTraderShip(DayContext& day) {
 }
 
 void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner) {
-  if (ReachesCorporation(owner)) day.Files().ReadUser(u, day.user);
+  if (empire::ReachesCorporation(owner)) day.Files().ReadUser(u, day.user);
 }
 
 std::string TraderName(const DayContext& day) {
-  return foundation::TrimRight(day.user.Name.Get());
+  return base::TrimRight(day.user.Name.Get());
 }
 
 int TraderClass(const DayContext& day) {
@@ -109,7 +109,7 @@ int TraderClass(const DayContext& day) {
 
 std::string ClassName(int shipClass) {
   const auto name = host::StoredClassNameAt(shipClass);
-  return name ? foundation::TrimRight(*name) : std::string();
+  return name ? base::TrimRight(*name) : std::string();
 }
 
 std::string Lead(const DayContext& day, int indent) {
@@ -122,11 +122,11 @@ std::string Number(std::int64_t n) {
 }
 
 std::string DamageText(std::int32_t n) {
-  return Yellow() + foundation::GroupThousands(std::to_string(n)) + Green();
+  return Yellow() + base::GroupThousands(std::to_string(n)) + Green();
 }
 
 std::string PlanetText(std::string_view name) {
-  return Magenta() + foundation::TrimRight(name) + Green();
+  return Magenta() + base::TrimRight(name) + Green();
 }
 
 void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source) {

@@ -1,5 +1,6 @@
 #include "dailyrun/day.h"
 
+#include "empire/names.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 
@@ -9,7 +10,7 @@ DayContext::DayContext(foundation::EngineContext& engine, navigation::Navigator&
     : ctx(engine), navigator(nav), notices(engine.Files(), engine.console, engine.clock) {}
 
 std::int16_t DayContext::EmpireOwner() const {
-  return host::CorpOwnerCode(empire.Corp);
+  return empire::EmpireOwnerCode(empire.Corp);
 }
 
 }  // namespace dailyrun

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string_view>
 
-#include "dailyrun/notices.h"
+#include "empire/notices.h"
+#include "empire/state_file.h"
 #include "foundation/frame.h"
-#include "foundation/state_file.h"
 #include "host/records.h"
 #include "navigation/space_lanes.h"
 #include "navigation/warp_map.h"
@@ -25,7 +25,7 @@ struct DayContext {
   foundation::EngineContext& ctx;
   navigation::Navigator& navigator;
   navigation::SpaceLanes lanes;
-  foundation::EmpireState empire;
+  empire::EmpireState empire;
 
   // The shared record buffers. Which one holds what matters where the steps say so; a step
   // that needs a second record of a type at the same time uses a local one.
@@ -41,7 +41,7 @@ struct DayContext {
   std::int32_t strength = 0;
   bool photon = false;
 
-  Notices notices;
+  empire::Notices notices;
 
   // Who plays an empire trader's day in the trader loop; empty: PlayTrader. Tests set it to
   // see the loop without the traders' day.

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "base/colours.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
-#include "foundation/colours.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "navigation/space_lanes.h"
@@ -14,10 +14,10 @@
 
 namespace dailyrun {
 
-using foundation::Green;
-using foundation::LightRed;
-using foundation::Red;
-using foundation::White;
+using base::Green;
+using base::LightRed;
+using base::Red;
+using base::White;
 
 const foundation::ProgramHelp kDailyRunHelp = {
     "graxians",
@@ -53,12 +53,12 @@ void PrepareNavigation(DayContext& day) {
 // universe: a damaged file would have the day restock and convert with the owner code of
 // nobody or of a players' corporation.
 void CheckEmpireState(DayContext& day) {
-  const foundation::EmpireState& e = day.empire;
+  const empire::EmpireState& e = day.empire;
   const std::int32_t sectors = day.Config().Sectors;
   const bool homeOk = e.HomeSector >= 1 && e.HomeSector <= sectors;
   const bool corpOk = e.Corp >= 1 && e.Corp <= host::kCorpRecords;
   if (homeOk && corpOk) return;
-  const std::string file(foundation::kStateFileName);
+  const std::string file(empire::kStateFileName);
   if (!homeOk) {
     day.Status(Red() + "\xAF " + LightRed() + file + Red() + " names home sector " + LightRed() +
                std::to_string(e.HomeSector) + Red() + ", this universe has sectors " + LightRed() +
@@ -122,8 +122,7 @@ void DailyRunBody(DayContext& day) {
   day.notices.SetTimeSlice([&day] { day.Slice(); });
   day.Files().OpenAll();
   PrepareNavigation(day);
-  day.empire = foundation::ReadEmpireState(ctx.workDir, ctx.console);
-  ctx.empire = day.empire;
+  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   CheckEmpireState(day);
   RunDay(day);
   day.Files().CloseAll();

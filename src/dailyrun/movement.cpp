@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
-#include "foundation/colours.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/tables.h"
@@ -15,11 +15,11 @@ namespace dailyrun {
 
 namespace {
 
-using foundation::Green;
-using foundation::LightBlue;
-using foundation::LightCyan;
-using foundation::LightRed;
-using foundation::Yellow;
+using base::Green;
+using base::LightBlue;
+using base::LightCyan;
+using base::LightRed;
+using base::Yellow;
 
 // Neighbour draws before a trader gives up on his neighbourhood and jumps anywhere.
 constexpr int kNeighbourDraws = 50;
@@ -31,7 +31,7 @@ constexpr int kJumpDraws = 1000;
 constexpr int kWarpChoices = 100;
 
 std::string Name(const DayContext& day) {
-  return LightCyan() + foundation::TrimRight(day.user.Name.Get()) + Green();
+  return LightCyan() + base::TrimRight(day.user.Name.Get()) + Green();
 }
 
 std::string Number(std::int32_t n) {

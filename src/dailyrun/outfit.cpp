@@ -6,19 +6,19 @@
 #include <limits>
 #include <string>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
-#include "foundation/colours.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/stamps.h"
 #include "host/tables.h"
 
 namespace dailyrun {
 
-using foundation::Green;
-using foundation::LightCyan;
-using foundation::Yellow;
+using base::Green;
+using base::LightCyan;
+using base::Yellow;
 
 namespace {
 
@@ -59,7 +59,7 @@ std::uint8_t LowByte(std::int32_t v) {
 }
 
 std::string Trimmed(std::string_view text) {
-  return foundation::TrimRight(text);
+  return base::TrimRight(text);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // player's Limpet on his hull, then the pursuit and the hunt, and the day recorded.
 #include <string>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/day.h"
-#include "foundation/colours.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/stamps.h"
@@ -14,15 +14,15 @@ namespace dailyrun {
 
 namespace {
 
-using foundation::Green;
-using foundation::LightCyan;
-using foundation::LightRed;
-using foundation::Yellow;
+using base::Green;
+using base::LightCyan;
+using base::LightRed;
+using base::Yellow;
 
 enum class ShipState { Usable, EscapePod, Destroyed };
 
 std::string Name(const DayContext& day) {
-  return LightCyan() + foundation::TrimRight(day.user.Name.Get()) + Green();
+  return LightCyan() + base::TrimRight(day.user.Name.Get()) + Green();
 }
 
 std::string Number(std::int32_t n) {
@@ -126,15 +126,15 @@ void RestockShip(DayContext& day) {
 
 // The host colour 9 on black in front of each 80-character half; the stored text keeps 160.
 std::string LimpetTaunt() {
-  const std::string code = HostColour(9, 0);
+  const std::string code = empire::HostColour(9, 0);
   std::string text =
       code +
-      foundation::PadText(
-          "Nice try human, but did you really think that with all of our technological", 80, true) +
+      base::PadText("Nice try human, but did you really think that with all of our technological",
+                    80, true) +
       code +
-      foundation::PadText(
-          "superiorities, we could not detect one of your lousy Limpet tracking mines?", 80, true);
-  return text.substr(0, kNoticeLength);
+      base::PadText("superiorities, we could not detect one of your lousy Limpet tracking mines?",
+                    80, true);
+  return text.substr(0, empire::kNoticeLength);
 }
 
 // `limpetOwner` was taken before the refit, which clears the ship's Limpet.

@@ -4,26 +4,27 @@
 #include <cstdint>
 #include <string>
 
+#include "base/colours.h"
+#include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
-#include "foundation/colours.h"
-#include "foundation/text.h"
-#include "foundation/uninstall_file.h"
+#include "empire/uninstall_file.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "platform/io_error.h"
 
 namespace dailyrun {
 
+using base::DarkGrey;
+using base::Green;
+using base::LightCyan;
+using base::LightRed;
+using base::Magenta;
+using base::Red;
+using base::Yellow;
+using empire::HostC;
 using empire::kCouncilName;
 using empire::kEmpireName;
-using foundation::DarkGrey;
-using foundation::Green;
-using foundation::LightCyan;
-using foundation::LightRed;
-using foundation::Magenta;
-using foundation::Red;
-using foundation::Yellow;
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string Number(std::int32_t n) {
   return Yellow() + std::to_string(n) + Green();
 }
 std::string PlanetName(const host::PlanetRecord& planet) {
-  return Magenta() + foundation::TrimRight(planet.Name.Get()) + Green();
+  return Magenta() + base::TrimRight(planet.Name.Get()) + Green();
 }
 
 bool InTerritory(const host::SectorRecord& sector) {
@@ -59,7 +60,7 @@ std::uint8_t RestockedMines(std::uint8_t mines, std::uint8_t amount) {
 
 // Writes w's uninstall line, creating GRAXIANS.UI when it is missing; 0 or the error number.
 int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebula) {
-  foundation::UninstallWriter writer;
+  empire::UninstallWriter writer;
   int error = writer.OpenAppend(day.ctx.workDir);
   if (error == platform::kFileNotFound) error = writer.Create(day.ctx.workDir);
   if (error != 0) return error;
@@ -74,13 +75,13 @@ int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebu
 bool ConvertSector(DayContext& day, std::int32_t w) {
   host::SectorRecord& sector = day.sector;
   const std::string old = sector.Nebula.Get();
-  const std::string shown = foundation::TrimRight(old);
+  const std::string shown = base::TrimRight(old);
   day.StatusPart(Green() + "  \xAF Converting sector " + Number(w) + " in ");
   day.StatusPart(shown.empty() ? DarkGrey() + "*Unexplored*" : Yellow() + shown);
   day.Status(Green() + " to " + Territory() + "...");
   if (const int error = WriteUninstallLine(day, w, old); error != 0) {
     day.Status(Red() + "    \xAF Error Writing Uninstall file " + LightRed() +
-               std::string(foundation::kUninstallFileName) + Red() + " (" +
+               std::string(empire::kUninstallFileName) + Red() + " (" +
                std::string(platform::IoErrorText(error)) + "),");
     day.Status(Red() + "      sector " + LightRed() + std::to_string(w) + Red() +
                " is left as it was.");
@@ -208,7 +209,7 @@ void DestroyForeignPlanets(DayContext& day) {
       // No trader acts in the upkeep: the council destroys the planet and signs the entry.
       day.notices.Journal(HostC(11) + std::string(kCouncilName) + HostC(140) + " DESTROYED " +
                           HostC(2) + " the planet " + HostC(5) +
-                          foundation::TrimRight(planet.Name.Get()));
+                          base::TrimRight(planet.Name.Get()));
       RaiseNavHazard(day.sector, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();

@@ -1,12 +1,20 @@
 #include "foundation/banner.h"
 
-#include "foundation/colours.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "foundation/console.h"
 #include "foundation/environment.h"
-#include "foundation/text.h"
 #include "platform/country.h"
 
 namespace foundation {
+
+using base::CentreText;
+using base::Green;
+using base::LightBlue;
+using base::LightGreen;
+using base::LightRed;
+using base::Red;
+using base::SeparatorLine;
 
 std::string BannerTitle(bool subtitle) {
   std::string title = "THE GRAXIANS  v2.0.";

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
+#include "base/markup.h"
 #include "foundation/run_log.h"
 #include "platform/output.h"
 #include "platform/text_screen.h"
@@ -78,6 +79,20 @@ class Console : public platform::Output {
 
   // The status-line writer: the screen, and the log when toLog and the log is open.
   void WriteStatus(std::string_view text, bool newline, bool toLog);
+  // Status lines in colour markup (base/markup.h): on the screen and in the log; on the screen
+  // only; and the start of a line that a later call ends, on both.
+  template <class... Args>
+  void Status(base::Markup<Args...> format, const Args&... args) {
+    WriteStatus(base::Paint(format, args...), true, true);
+  }
+  template <class... Args>
+  void ScreenStatus(base::Markup<Args...> format, const Args&... args) {
+    WriteStatus(base::Paint(format, args...), true, false);
+  }
+  template <class... Args>
+  void StatusPart(base::Markup<Args...> format, const Args&... args) {
+    WriteStatus(base::Paint(format, args...), false, true);
+  }
 
   // The run log of this program.
   RunLog& Log() { return log_; }

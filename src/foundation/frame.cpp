@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "base/dates.h"
 #include "foundation/banner.h"
-#include "foundation/dates.h"
 #include "foundation/sound.h"
 #include "host/records.h"
 #include "platform/dos_files.h"
@@ -15,6 +15,10 @@
 #include "platform/terminal.h"
 
 namespace foundation {
+
+using base::CalendarDate;
+using base::DateOfDayNumber;
+using base::SetUpDates;
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "foundation/environment.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
-#include "foundation/state_file.h"
 #include "foundation/timer.h"
 #include "host/host_files.h"
 #include "platform/clock.h"
@@ -81,7 +80,6 @@ struct EngineContext {
   ParameterTable parameters;
   // Created once the settings are read (it needs PathToTW); the game configuration is read.
   std::unique_ptr<host::HostFiles> files;
-  EmpireState empire;  // filled by programs that read GRAXIANS.DAT
   Timer timer;
   std::uint64_t startReading = 0;
   ExitHandlers exitHandlers;

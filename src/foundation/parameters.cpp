@@ -1,8 +1,8 @@
 #include "foundation/parameters.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/output.h"
 
@@ -48,38 +48,17 @@ ParameterTable ReadParameters(const std::vector<std::string>& args,
     const std::size_t at = arg.find('@');
     if (at == std::string::npos) continue;
     const std::string name = arg.substr(at + 1, kFileNameLength);
-    std::FILE* in = nullptr;
-    std::error_code ec;
-    if (!name.empty() && !std::filesystem::is_directory(workDir / name, ec)) {
-      in = std::fopen((workDir / name).c_str(), "rb");
-    }
-    if (in == nullptr) {
+    // Found as DOS would find it; a bound on what is read: 20 entries need little of a file,
+    // and a device such as /dev/zero never ends.
+    std::string bytes;
+    if (platform::ReadDosText(workDir, name, kMaxParameterFileBytes, bytes) != 0) {
       out.Write("Error opening parameter file: " + name + ".\r\n");
       platform::EndProgram(0);
     }
-    // stdio rather than a stream: a read error ends the file instead of throwing.
-    std::string bytes;
-    char buffer[4096];
-    std::size_t n = 0;
-    // A bound on what is read: 20 entries need little of a file, and a device such as
-    // /dev/zero never ends.
-    while (bytes.size() < kMaxParameterFileBytes &&
-           (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-      bytes.append(buffer, n);
-    }
-    std::fclose(in);
-    if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      std::size_t end = bytes.find('\n', start);
-      const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-      if (end == std::string::npos) end = bytes.size();
-      std::string line = bytes.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::string line : platform::DosTextLines(bytes)) {
       line.resize(std::min(line.size(), kLineLength));
       while (!line.empty() && line.back() == ' ') line.pop_back();
       Add(table, line);
-      start = next;
     }
     return table;
   }

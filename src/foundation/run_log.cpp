@@ -1,9 +1,15 @@
 #include "foundation/run_log.h"
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/console.h"
 
 namespace foundation {
+
+using base::Green;
+using base::Grey;
+using base::LightBlue;
+using base::SeparatorLine;
+using base::Yellow;
 
 RunLog::~RunLog() {
   if (file_ != nullptr) std::fclose(file_);

@@ -6,13 +6,18 @@
 #include <system_error>
 #include <type_traits>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "platform/clock.h"
 #include "platform/country.h"
+#include "platform/dos_files.h"
 #include "platform/random.h"
 
 namespace foundation {
+
+using base::Green;
+using base::LightRed;
+using base::TextToLong;
 
 namespace {
 
@@ -155,33 +160,16 @@ std::int32_t IniParseNumber(std::string_view value) {
 
 bool IniFile::IniOpen(const std::filesystem::path& name) {
   IniClose();
-  // Read with stdio: a stream's read error (a directory of that name, a failing disk) would
-  // throw out of the reader instead of counting as a file that cannot be read.
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::string bytes;
-  char buffer[4096];
-  std::size_t n = 0;
   // A settings file is a few kilobytes; the bound keeps a device such as /dev/zero from
   // being read for ever.
   constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
-  while (bytes.size() < kMaxSettingsBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    bytes.append(buffer, n);
+  const std::filesystem::path dir = name.has_parent_path() ? name.parent_path() : ".";
+  std::string bytes;
+  if (platform::ReadDosText(dir, name.filename().string(), kMaxSettingsBytes, bytes) != 0) {
+    return false;
   }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return false;
-  // A DOS text file ends at its first Ctrl-Z.
-  if (auto z = bytes.find('\x1a'); z != std::string::npos) bytes.resize(z);
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
-    std::size_t len = end - start;
-    if (len > 0 && bytes[start + len - 1] == '\r') --len;
-    lines_.push_back(bytes.substr(start, std::min(len, kLineLength)));
-    start = next;
+  for (const std::string& line : platform::DosTextLines(bytes)) {
+    lines_.push_back(line.substr(0, kLineLength));
   }
   open_ = true;
   return true;
@@ -416,7 +404,8 @@ std::filesystem::path BackupName(const std::filesystem::path& workDir) {
 
 bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& workDir,
                   SettingsWindows& windows) {
-  const std::filesystem::path file = workDir / kSettingsFileName;
+  // The file the programs read, in whatever case it was written; a new one is upper case.
+  const std::filesystem::path file = platform::ResolveDosPath(workDir, kSettingsFileName).path;
   std::error_code ec;
   std::filesystem::path moved;  // where the previous file went, if it moved
   if (std::filesystem::exists(file, ec)) {

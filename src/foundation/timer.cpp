@@ -2,10 +2,17 @@
 
 #include <chrono>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 
 namespace foundation {
+
+using base::kMarker;
+using base::LightRed;
+using base::RealToText;
+using base::Red;
+using base::TrimLeft;
+using base::TrimRight;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/colours.h"
 #include "host/records.h"
 #include "host/stamps.h"
 #include "platform/dos_files.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr std::size_t kMaxJournalText = 160;
 constexpr const char* kConfigFile = "TWCFIG.DAT";
 
-// Text colours 10 (light green) and 2 (green) on black, as the console writes them.
-constexpr std::string_view kLightGreen = "\x1b[0;1;32;40m";
-constexpr std::string_view kGreen = "\x1b[0;32;40m";
 constexpr std::string_view kLineEnd = "\r\n";
 
 struct FileInfo {
@@ -86,14 +84,14 @@ struct HostFiles::Impl {
 
   [[noreturn]] void Negative(std::string_view operation, std::int32_t n) {
     std::string text;
-    text += kLightGreen;
+    text += base::LightGreen();
     text += "**ERROR** ";
     text += kLineEnd;
-    text += kGreen;
+    text += base::Green();
     text += "Negative Record Number passed to ";
     text += operation;
     text += "() - Record #";
-    text += kLightGreen;
+    text += base::LightGreen();
     text += std::to_string(n);
     text += kLineEnd;
     screen.Write(text);
@@ -182,18 +180,18 @@ bool HostFiles::CheckIo(std::string_view operation) {
   const int e = std::exchange(impl_->pending, 0);
   if (e == 0) return false;
   std::string text;
-  text += kLightGreen;
+  text += base::LightGreen();
   text += "**ERROR** ";
-  text += kGreen;
+  text += base::Green();
   text += "[";
-  text += kLightGreen;
+  text += base::LightGreen();
   text += std::to_string(e);
-  text += kGreen;
+  text += base::Green();
   text += "] - ";
-  text += kLightGreen;
+  text += base::LightGreen();
   text += platform::IoErrorText(e);
   text += kLineEnd;
-  text += kGreen;
+  text += base::Green();
   text += "This error occurred: ";
   text += operation;
   text += kLineEnd;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/text.h"
+#include "base/text.h"
 #include "host/tables.h"
 
 namespace host {
@@ -101,14 +101,14 @@ bool IsExplored(int sector, const UserRecord& user, int sectors) {
   std::size_t index = 0;
   int bit = 0;
   if (!ExploredBit(sector, sectors, index, bit)) return false;
-  return foundation::TestBit(user.ExploredSectors[index], bit);
+  return base::TestBit(user.ExploredSectors[index], bit);
 }
 
 void MarkExplored(int sector, UserRecord& user, int sectors) {
   std::size_t index = 0;
   int bit = 0;
   if (!ExploredBit(sector, sectors, index, bit)) return;
-  foundation::SetBit(user.ExploredSectors[index], bit);
+  base::SetBit(user.ExploredSectors[index], bit);
 }
 
 Real48 ClassOdds(int shipClass) {

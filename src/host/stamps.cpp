@@ -1,7 +1,7 @@
 #include "host/stamps.h"
 
-#include "foundation/dates.h"
-#include "foundation/text.h"
+#include "base/dates.h"
+#include "base/text.h"
 #include "platform/country.h"
 
 namespace host {
@@ -11,8 +11,8 @@ std::string TimeStamp(const platform::Clock& clock) {
   int hour = now.hour;
   const std::string suffix = hour < 12 ? " am" : " pm";
   if (hour > 12) hour -= 12;
-  std::string text = foundation::IntToText(hour, 2) + ":" + foundation::IntToText(now.minute, 2) +
-                     ":" + foundation::IntToText(now.second, 2) + suffix;
+  std::string text = base::IntToText(hour, 2) + ":" + base::IntToText(now.minute, 2) + ":" +
+                     base::IntToText(now.second, 2) + suffix;
   for (std::size_t i = 0; i < 8 && i < text.size(); ++i) {
     if (text[i] == ' ') {
       text[i] = '0';
@@ -24,10 +24,10 @@ std::string TimeStamp(const platform::Clock& clock) {
 }
 
 std::string DateStamp(std::int16_t today) {
-  const foundation::CalendarDate date = foundation::DateOfDayNumber(std::int32_t{today} - 365);
-  const std::string year = foundation::IntToText(date.year, 4);
-  std::string text = foundation::IntToText(date.month, 2) + "/" +
-                     foundation::IntToText(date.day, 2) + "/" + year.substr(year.size() - 2);
+  const base::CalendarDate date = base::DateOfDayNumber(std::int32_t{today} - 365);
+  const std::string year = base::IntToText(date.year, 4);
+  std::string text = base::IntToText(date.month, 2) + "/" + base::IntToText(date.day, 2) + "/" +
+                     year.substr(year.size() - 2);
   for (char& c : text) {
     if (c == ' ') c = '0';
   }

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/markup.h"
 #include "empire/names.h"
+#include "empire/uninstall_file.h"
 #include "foundation/frame.h"
-#include "foundation/uninstall_file.h"
 #include "navigation/space_lanes.h"
 #include "navigation/warp_map.h"
 
@@ -28,14 +29,17 @@ struct InstallContext {
   foundation::EngineContext& ctx;
   navigation::Navigator& navigator;
   navigation::SpaceLanes lanes;
-  foundation::UninstallWriter uninstall;  // closed when it could not be created
-  platform::TextFile stateFile;           // GRAXIANS.DAT while the installation writes it
+  empire::UninstallWriter uninstall;  // closed when it could not be created
+  platform::TextFile stateFile;       // GRAXIANS.DAT while the installation writes it
 
   host::HostFiles& Files() { return ctx.Files(); }
   foundation::Console& Console() { return ctx.console; }
   const foundation::ModuleSettings& Settings() const { return ctx.settings; }
-  // A status line on the screen and in the log.
-  void Status(std::string_view text) { ctx.console.WriteStatus(text, true, true); }
+  // A status line in colour markup on the screen and in the log.
+  template <class... Args>
+  void Status(base::Markup<Args...> format, const Args&... args) {
+    ctx.console.Status(format, args...);
+  }
   void Slice() { ctx.ReleaseTimeSlice(); }
   // A refusal before anything was installed: the GRAXIANS.UI and GRAXIANS.DAT this run
   // created (still open and empty) are removed again, so they do not block the next attempt.

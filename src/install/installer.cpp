@@ -2,26 +2,19 @@
 
 #include <memory>
 
-#include "dailyrun/notices.h"
-#include "foundation/colours.h"
-#include "foundation/state_file.h"
-#include "foundation/text.h"
+#include "base/io_report.h"
+#include "base/text.h"
+#include "empire/notices.h"
+#include "empire/state_file.h"
 #include "host/host_files.h"
 #include "host/records.h"
-#include "install/empire.h"
+#include "install/creation.h"
 #include "install/territory.h"
 #include "navigation/warp_map.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
-#include "platform/io_error.h"
 
 namespace install {
-
-using foundation::Green;
-using foundation::LightGreen;
-using foundation::LightRed;
-using foundation::Red;
-using foundation::White;
 
 const foundation::ProgramHelp kInstallerHelp = {
     "graxinst",
@@ -44,11 +37,11 @@ void InstallContext::RemoveModuleFiles() {
   // first) may be the only note of an empire still in the universe.
   if (uninstall.IsOpen()) {
     uninstall.Close();
-    foundation::DeleteUninstallFile(ctx.workDir);
+    empire::DeleteUninstallFile(ctx.workDir);
   }
   if (stateFile.IsOpen()) {
     stateFile.Close();
-    platform::DeleteDosFile(ctx.workDir, foundation::kStateFileName);
+    platform::DeleteDosFile(ctx.workDir, empire::kStateFileName);
   }
 }
 
@@ -70,7 +63,7 @@ struct Requirement {
 }  // namespace
 
 bool CheckRecords(InstallContext& in) {
-  in.Status(Green() + "\xAF Checking for sufficient empty records...");
+  in.Status("{green}\xAF Checking for sufficient empty records...");
   const Requirement requirements[] = {
       {"Insufficient Empty Planet Records: ", &host::HostFiles::CountFreePlanets, kPlanetsRequired},
       {"Insufficient Empty User Records: ", &host::HostFiles::CountFreeTraders, in.EmpireTraders()},
@@ -80,9 +73,8 @@ bool CheckRecords(InstallContext& in) {
   for (const Requirement& r : requirements) {
     const std::int32_t free = (in.Files().*r.count)();
     if (free < r.required) {
-      in.Status(Red() + r.label + LightRed() + foundation::IntToText(free, 2) + Red() +
-                " available, " + LightRed() + foundation::IntToText(r.required, 2) + Red() +
-                " required.");
+      in.Status("{red}{}{lightred}{}{red} available, {lightred}{}{red} required.", r.label,
+                base::IntToText(free, 2), base::IntToText(r.required, 2));
       return false;
     }
   }
@@ -94,8 +86,7 @@ void Install(InstallContext& in) {
   if (!CheckRecords(in)) {
     files.CloseAll();
     SorryHeader(in);
-    in.Status(std::string(kModuleName) +
-              " could not be installed, due to an insufficient number of empty");
+    in.Status("{} could not be installed, due to an insufficient number of empty", kModuleName);
     in.Status("records available.  Try deleting some old users that do not play often,");
     in.Status("or do a BIGBANG and specify a larger number of records for either Players,");
     in.Status("Ships, Planets or Corporations.");
@@ -103,24 +94,17 @@ void Install(InstallContext& in) {
     platform::EndProgram(99);
   }
 
-  if (const int error = in.stateFile.Create(in.ctx.workDir, foundation::kStateFileName);
-      error != 0) {
-    in.Console().WriteStatus(LightGreen() + "**ERROR** " + Green() + "[" + LightGreen() +
-                                 std::to_string(error) + Green() + "] - " + LightGreen() +
-                                 std::string(platform::IoErrorText(error)),
-                             true, false);
-    in.Console().WriteStatus(
-        Green() + "This error occurred: creating: " + std::string(foundation::kStateFileName), true,
-        false);
+  if (const int error = in.stateFile.Create(in.ctx.workDir, empire::kStateFileName); error != 0) {
+    in.Console().Write(
+        base::IoErrorReport(error, "creating: " + std::string(empire::kStateFileName)));
     files.CloseAll();
     SorryHeader(in);
-    in.Status(std::string(kModuleName) +
-              " could not be installed, due to the inability to create the data");
-    in.Status("file " + std::string(foundation::kStateFileName) + ".");
+    in.Status("{} could not be installed, due to the inability to create the data", kModuleName);
+    in.Status("file {}.", empire::kStateFileName);
     in.RemoveModuleFiles();
     platform::EndProgram(99);
   }
-  in.Status(Green() + "  \xAF Sufficient empty records found, beginning installation...");
+  in.Status("{green}  \xAF Sufficient empty records found, beginning installation...");
 
   const std::int32_t home = SelectTerritory(in);
   in.stateFile.WriteLine(std::to_string(home));
@@ -132,17 +116,17 @@ void Install(InstallContext& in) {
   CreateTraders(in, corp, home);
 
   host::PlanetRecord planet{};
-  for (int row = 0; row < kHomePlanets; ++row) {
-    const std::int32_t p =
-        CreateHomePlanet(in, kRoster[static_cast<std::size_t>(row)].homePlanet, corp, home, planet);
+  for (int row = 0; row < empire::kHomePlanets; ++row) {
+    const std::int32_t p = CreateHomePlanet(
+        in, empire::kRoster[static_cast<std::size_t>(row)].homePlanet, corp, home, planet);
     files.WritePlanet(p, planet);
   }
 
   SetUpDefences(in, corp, home);
 
-  files.AppendJournal(dailyrun::HostColour(12, 0) + std::string(kModuleName) +
-                      dailyrun::HostColour(4, 0) + " have been unleashed in this universe...");
-  files.AppendJournal(dailyrun::HostColour(12, 0) + "Traders Beware...");
+  files.AppendJournal(empire::HostColour(12, 0) + std::string(kModuleName) +
+                      empire::HostColour(4, 0) + " have been unleashed in this universe...");
+  files.AppendJournal(empire::HostColour(12, 0) + "Traders Beware...");
 }
 
 void InstallerBody(InstallContext& in) {
@@ -151,13 +135,13 @@ void InstallerBody(InstallContext& in) {
   // The territory's uninstall lines and the warp map hold at most 5000 sectors.
   navigation::CheckUniverseSize(in.Files().Config(), ctx.console);
 
-  if (foundation::UninstallFileExists(ctx.workDir)) {
-    const std::string ui(foundation::kUninstallFileName);
-    in.Status(Red() + "Uninstall file: " + LightRed() + ui + Red() + " found.  Use " + LightRed() +
-              "GRAXUNIN.EXE" + Red() + " to remove");
-    in.Status(Red() + "the current installation of " + LightRed() + std::string(kModuleName) +
-              Red() + " first.  If it is not");
-    in.Status(Red() + "currently installed, then simply delete the uninstall file.");
+  if (empire::UninstallFileExists(ctx.workDir)) {
+    in.Status(
+        "{red}Uninstall file: {lightred}{}{red} found.  Use {lightred}GRAXUNIN.EXE{red} to remove",
+        empire::kUninstallFileName);
+    in.Status("{red}the current installation of {lightred}{}{red} first.  If it is not",
+              kModuleName);
+    in.Status("{red}currently installed, then simply delete the uninstall file.");
     platform::EndProgram(1);
   }
 
@@ -170,14 +154,14 @@ void InstallerBody(InstallContext& in) {
   if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
 
   if (in.uninstall.Create(ctx.workDir) != 0) {
-    in.Status(Red() + "\xAF Error Creating Uninstall file " + LightRed() +
-              std::string(foundation::kUninstallFileName) + Red() + ".");
-    in.Status(Red() + "\xAF Sector information will not be saved.");
+    in.Status("{red}\xAF Error Creating Uninstall file {lightred}{}{red}.",
+              empire::kUninstallFileName);
+    in.Status("{red}\xAF Sector information will not be saved.");
   }
 
-  in.Status(White() + "\xAF BEGINNING INSTALATION...");
+  in.Status("{white}\xAF BEGINNING INSTALATION...");
   Install(in);
-  in.Status(White() + "\xAF INSTALATION COMPLETE...");
+  in.Status("{white}\xAF INSTALATION COMPLETE...");
 
   in.Files().CloseAll();
   in.uninstall.Close();

@@ -1,63 +1,24 @@
 #include "install/territory.h"
 
 #include <algorithm>
-#include <set>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/text.h"
+#include "empire/nebula_table.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
-#include "host/records.h"
-#include "install/nebula_table.h"
 #include "platform/exit.h"
 
 namespace install {
 
-using foundation::Green;
-using foundation::LightGreen;
-using foundation::LightRed;
-using foundation::Red;
-
 namespace {
 
-std::string Num(std::int32_t n) {
-  return std::to_string(n);
-}
 std::string Name(std::string_view name) {
-  return foundation::TrimRight(name);
+  return base::TrimRight(name);
 }
 
 // Whether sector t may be converted at all: a real sector of the universe.
 bool InUniverse(const host::GameConfigRecord& config, std::int32_t t) {
   return t >= 1 && t <= static_cast<std::int32_t>(config.Sectors);
-}
-
-struct Universe {
-  std::vector<std::string> nebula;  // by sector number, index 0 unused
-  std::set<std::int32_t> planetSectors;
-};
-
-// One pass over the sector and planet files: the nebula names and the sectors that hold an
-// in-use planet. Nothing is written before the nebula is chosen, so one reading serves the
-// counting and the search.
-Universe ReadUniverse(InstallContext& in) {
-  host::HostFiles& files = in.Files();
-  const auto& config = files.Config();
-  Universe u;
-  u.nebula.resize(static_cast<std::size_t>(config.Sectors) + 1);
-  host::SectorRecord sector{};
-  for (std::int32_t s = 1; s <= static_cast<std::int32_t>(config.Sectors); ++s) {
-    in.Slice();
-    files.ReadSector(s, sector);
-    u.nebula[static_cast<std::size_t>(s)] = sector.Nebula.Get();
-  }
-  host::PlanetRecord planet{};
-  for (std::int32_t p = 1; p <= config.Planets; ++p) {
-    in.Slice();
-    files.ReadPlanet(p, planet);
-    if (planet.InUse == 1) u.planetSectors.insert(planet.Sector);
-  }
-  return u;
 }
 
 bool Excluded(InstallContext& in, std::int32_t s) {
@@ -66,10 +27,9 @@ bool Excluded(InstallContext& in, std::int32_t s) {
 
 [[noreturn]] void NoNebulaFits(InstallContext& in) {
   in.Files().CloseAll();
-  in.Status(LightRed() + "CANNOT INSTALL!");
+  in.Status("{lightred}CANNOT INSTALL!");
   in.Status("");
-  in.Status(Red() + "There are no nebulaes available to convert to the " +
-            std::string(kEmpireName) + ", because");
+  in.Status("{red}There are no nebulaes available to convert to the {}, because", kEmpireName);
   in.Status("they all either contain existing planets, or the ones that do not are in");
   in.Status("FedSpace or a Major Space Lane.  Either move a players existing home sector");
   in.Status("elsewhere or do a BIGBANG...");
@@ -83,9 +43,10 @@ bool Excluded(InstallContext& in, std::int32_t s) {
 bool Convert(InstallContext& in, std::int32_t s, host::SectorRecord& sector,
              std::string_view nebula, std::string_view beacon) {
   if (in.uninstall.IsOpen() && in.uninstall.WriteLine(s, sector.Nebula.Get()) != 0) {
-    in.Status(Red() + "  \xAF Error Writing Uninstall file " + LightRed() +
-              std::string(foundation::kUninstallFileName) + Red() + ", sector " + LightRed() +
-              Num(s) + Red() + " is left as it was.");
+    in.Status(
+        "{red}  \xAF Error Writing Uninstall file {lightred}{}{red}, sector {lightred}{}{red} is "
+        "left as it was.",
+        empire::kUninstallFileName, s);
     return false;
   }
   sector.Nebula.Set(nebula);
@@ -101,133 +62,198 @@ void SortNebulae(std::vector<NebulaSize>& table) {
                    [](const NebulaSize& a, const NebulaSize& b) { return a.size < b.size; });
 }
 
+std::int32_t TerritorySelection::Sectors() const {
+  return static_cast<std::int32_t>(in.Files().Config().Sectors);
+}
+
 std::int32_t SelectTerritory(InstallContext& in) {
-  host::HostFiles& files = in.Files();
-  const std::int32_t sectors = static_cast<std::int32_t>(files.Config().Sectors);
-  const Universe u = ReadUniverse(in);
+  TerritorySelection t(in);
+  ReadNebulae(t);
+  CountNebulaSizes(t);
+  SortNebulaTable(t);
+  SearchNebula(t);
+  MakeHomeSector(t);
+  ConvertNebula(t);
+  CreateNeutralZone(t);
+  return t.home;
+}
 
-  // 1. Sizes.
-  in.Status(Green() + "\xAF Calculating Nebulae Sizes...");
-  std::vector<NebulaSize> table;
-  for (std::string_view name : kNebulaNames) {
-    NebulaSize entry{std::string(name), 0};
-    for (std::int32_t s = 1; s <= sectors; ++s) {
-      if (u.nebula[static_cast<std::size_t>(s)] == name) ++entry.size;
-    }
-    in.Status(Green() + "  \xAF " + LightGreen() + entry.name + Green() + " is comprised of " +
-              LightGreen() + Num(entry.size) + Green() + " sectors...");
-    table.push_back(std::move(entry));
+// One pass over the sector and planet files. Nothing is written before the nebula is chosen,
+// so one reading serves the counting and the search.
+void ReadNebulae(TerritorySelection& t) {
+  host::HostFiles& files = t.in.Files();
+  t.nebula.assign(static_cast<std::size_t>(t.Sectors()) + 1, std::string());
+  for (std::int32_t s = 1; s <= t.Sectors(); ++s) {
+    t.in.Slice();
+    files.ReadSector(s, t.sector);
+    t.nebula[static_cast<std::size_t>(s)] = t.sector.Nebula.Get();
   }
-  in.Status("");
+  host::PlanetRecord planet{};
+  for (std::int32_t p = 1; p <= files.Config().Planets; ++p) {
+    t.in.Slice();
+    files.ReadPlanet(p, planet);
+    if (planet.InUse == 1) t.planetSectors.insert(planet.Sector);
+  }
+}
 
-  // 2. Sort.
-  in.Status(Green() + "\xAF Sorting Nebulaes...");
-  SortNebulae(table);
-
-  // 3-5. Search, largest first, for a nebula free of planets, special ports and lanes that
-  // also offers a home sector.
-  in.Status(Green() + "\xAF Searching for a Nebulae...");
-  std::string chosen;
-  std::int32_t home = 0;
-  for (std::size_t i = table.size(); i-- > 0;) {
-    const NebulaSize& candidate = table[i];
-    in.Status(Green() + "  \xAF Scanning " + LightGreen() + candidate.name + Green() +
-              " for existing planets...");
-    std::vector<std::int32_t> members;
-    bool passed = candidate.size > 0;
-    for (std::int32_t s = 1; s <= sectors; ++s) {
-      if (u.nebula[static_cast<std::size_t>(s)] != candidate.name) continue;
-      members.push_back(s);
-      if (u.planetSectors.count(s) != 0 || Excluded(in, s)) passed = false;
+// 1. Sizes.
+void CountNebulaSizes(TerritorySelection& t) {
+  t.in.Status("{green}\xAF Calculating Nebulae Sizes...");
+  for (std::string_view name : empire::kNebulaNames) {
+    NebulaSize entry{std::string(name), 0};
+    for (std::int32_t s = 1; s <= t.Sectors(); ++s) {
+      if (t.nebula[static_cast<std::size_t>(s)] == name) ++entry.size;
     }
-    if (!passed) {
+    t.in.Status(
+        "{green}  \xAF {lightgreen}{}{green} is comprised of {lightgreen}{}{green} sectors...",
+        entry.name, entry.size);
+    t.table.push_back(std::move(entry));
+  }
+  t.in.Status("");
+}
+
+// 2. Sort.
+void SortNebulaTable(TerritorySelection& t) {
+  t.in.Status("{green}\xAF Sorting Nebulaes...");
+  SortNebulae(t.table);
+}
+
+// 3. Search, largest first, for a nebula free of planets, special ports and lanes that also
+// offers a home sector.
+void SearchNebula(TerritorySelection& t) {
+  InstallContext& in = t.in;
+  in.Status("{green}\xAF Searching for a Nebulae...");
+  for (std::size_t i = t.table.size(); i-- > 0;) {
+    t.candidate = i;
+    const std::string& name = t.Candidate().name;
+    if (!ScanCandidate(t)) {
       if (i == 0) NoNebulaFits(in);
-      in.Status(Red() + "    \xAF " + LightRed() + candidate.name + Red() +
-                " failed because it either contains existing planets,");
-      in.Status(Red() + "is located in FedSpace or in a Major Space Lane...");
+      in.Status(
+          "{red}    \xAF {lightred}{}{red} failed because it either contains existing planets,",
+          name);
+      in.Status("{red}is located in FedSpace or in a Major Space Lane...");
       continue;
     }
-    in.Status(Green() + "    \xAF " + LightGreen() + candidate.name + Green() + " passed!");
-    in.Status(Green() + "\xAF " + LightGreen() + candidate.name + Green() + " will become the " +
-              LightGreen() + std::string(kEmpireName) + Green() + " with " + LightGreen() +
-              foundation::IntToText(candidate.size, 2) + Green() + " sectors...");
-    in.Status("");
-
-    host::SectorRecord sector{};
-    for (int k = 1; k <= 6 && home == 0; ++k) {
-      in.Console().WriteStatus(Green() + " \xAF Scanning for a home sector with only " +
-                                   LightGreen() + Num(k) + Green() + " warp(s)...  ",
-                               false, true);
-      for (std::int32_t s : members) {
-        in.Slice();
-        files.ReadSector(s, sector);
-        if (host::CountWarps(sector) == k) {
-          home = s;
-          break;
-        }
-      }
-      in.Status(home != 0 ? LightGreen() + "Found One!" : LightRed() + "Not Found...");
-    }
-    if (home != 0) {
-      chosen = candidate.name;
-      break;
+    in.Status("{green}    \xAF {lightgreen}{}{green} passed!", name);
+    AnnounceTerritory(t);
+    if (FindHomeSector(t)) {
+      t.chosen = name;
+      return;
     }
     // Every sector of this nebula is a dead end: there is no home sector to be had here.
     if (i == 0) NoNebulaFits(in);
-    in.Status(Red() + "    \xAF " + LightRed() + candidate.name + Red() +
-              " has no sector with 1 to 6 warps for a home sector...");
+    in.Status(
+        "{red}    \xAF {lightred}{}{red} has no sector with 1 to 6 warps for a home sector...",
+        name);
   }
+}
 
-  // 6. The home sector.
-  host::SectorRecord sector{};
-  in.Status(Green() + "\xAF Making " + LightGreen() + Num(home) + Green() + " the Home Sector...");
-  files.ReadSector(home, sector);
-  if (!Convert(in, home, sector, kEmpireName, kHomeBeacon)) {
+// 3.1 and 3.2: every sector of the candidate is looked at, also after one has failed.
+bool ScanCandidate(TerritorySelection& t) {
+  const NebulaSize& candidate = t.Candidate();
+  t.in.Status("{green}  \xAF Scanning {lightgreen}{}{green} for existing planets...",
+              candidate.name);
+  t.members.clear();
+  bool passed = candidate.size > 0;
+  for (std::int32_t s = 1; s <= t.Sectors(); ++s) {
+    if (t.nebula[static_cast<std::size_t>(s)] != candidate.name) continue;
+    t.members.push_back(s);
+    if (t.planetSectors.count(s) != 0 || Excluded(t.in, s)) passed = false;
+  }
+  return passed;
+}
+
+// 4.
+void AnnounceTerritory(TerritorySelection& t) {
+  const NebulaSize& candidate = t.Candidate();
+  t.in.Status(
+      "{green}\xAF {lightgreen}{}{green} will become the {lightgreen}{}{green} with "
+      "{lightgreen}{}{green} sectors...",
+      candidate.name, kEmpireName, base::IntToText(candidate.size, 2));
+  t.in.Status("");
+}
+
+// 5. The lowest-numbered sector among those with the fewest warps.
+bool FindHomeSector(TerritorySelection& t) {
+  t.home = 0;
+  for (int k = 1; k <= 6 && t.home == 0; ++k) {
+    t.in.Console().StatusPart(
+        "{green} \xAF Scanning for a home sector with only {lightgreen}{}{green} warp(s)...  ", k);
+    for (std::int32_t s : t.members) {
+      t.in.Slice();
+      t.in.Files().ReadSector(s, t.sector);
+      if (host::CountWarps(t.sector) == k) {
+        t.home = s;
+        break;
+      }
+    }
+    if (t.home != 0) {
+      t.in.Status("{lightgreen}Found One!");
+    } else {
+      t.in.Status("{lightred}Not Found...");
+    }
+  }
+  return t.home != 0;
+}
+
+// 6. The home sector.
+void MakeHomeSector(TerritorySelection& t) {
+  InstallContext& in = t.in;
+  in.Status("{green}\xAF Making {lightgreen}{}{green} the Home Sector...", t.home);
+  in.Files().ReadSector(t.home, t.sector);
+  if (!Convert(in, t.home, t.sector, kEmpireName, kHomeBeacon)) {
     // Nothing has been written to the host files yet.
     in.Files().CloseAll();
-    in.Status(LightRed() + "CANNOT INSTALL!");
+    in.Status("{lightred}CANNOT INSTALL!");
     in.RemoveModuleFiles();
     platform::EndProgram(99);
   }
   in.Status("");
+}
 
-  // 7. The rest of the nebula.
-  in.Status(Green() + "\xAF Creating the rest of " + LightGreen() + std::string(kEmpireName) +
-            Green() + "...");
-  for (std::int32_t s = 1; s <= sectors; ++s) {
-    if (u.nebula[static_cast<std::size_t>(s)] != chosen || s == home || Excluded(in, s)) continue;
+// 7. The rest of the nebula, but for its special port and lane sectors.
+void ConvertNebula(TerritorySelection& t) {
+  InstallContext& in = t.in;
+  in.Status("{green}\xAF Creating the rest of {lightgreen}{}{green}...", kEmpireName);
+  for (std::int32_t s = 1; s <= t.Sectors(); ++s) {
+    if (t.nebula[static_cast<std::size_t>(s)] != t.chosen || s == t.home || Excluded(in, s)) {
+      continue;
+    }
     in.Slice();
-    files.ReadSector(s, sector);
-    if (sector.Nebula.Get() != chosen) continue;
-    in.Status(Green() + "  \xAF Converting sector " + LightGreen() + Num(s) + Green() + " in " +
-              LightGreen() + Name(chosen) + Green() + " to " + LightGreen() +
-              std::string(kEmpireName) + Green() + "...");
-    Convert(in, s, sector, kEmpireName, kEmpireBeacon);
+    in.Files().ReadSector(s, t.sector);
+    if (t.sector.Nebula.Get() != t.chosen) continue;
+    in.Status(
+        "{green}  \xAF Converting sector {lightgreen}{}{green} in {lightgreen}{}{green} to "
+        "{lightgreen}{}{green}...",
+        s, Name(t.chosen), kEmpireName);
+    Convert(in, s, t.sector, kEmpireName, kEmpireBeacon);
   }
   in.Status("");
+}
 
-  // 8. The neutral zone: the sectors the territory's warps lead to.
-  in.Status(Green() + "\xAF Creating The " + LightGreen() + std::string(kNeutralZoneName) +
-            Green() + "...");
-  host::SectorRecord target{};
-  for (std::int32_t s = 1; s <= sectors; ++s) {
+// 8. The neutral zone: the sectors the territory's warps lead to.
+void CreateNeutralZone(TerritorySelection& t) {
+  InstallContext& in = t.in;
+  host::HostFiles& files = in.Files();
+  in.Status("{green}\xAF Creating The {lightgreen}{}{green}...", kNeutralZoneName);
+  for (std::int32_t s = 1; s <= t.Sectors(); ++s) {
     in.Slice();
-    files.ReadSector(s, sector);
-    if (sector.Nebula.Get() != kEmpireName) continue;
-    for (std::int16_t t : sector.Warps) {
+    files.ReadSector(s, t.sector);
+    if (t.sector.Nebula.Get() != kEmpireName) continue;
+    for (std::int16_t w : t.sector.Warps) {
       // A warp outside the universe (a damaged record) leads nowhere.
-      if (t == 0 || !InUniverse(files.Config(), t) || Excluded(in, t)) continue;
-      files.ReadSector(t, target);
-      const std::string old = target.Nebula.Get();
+      if (w == 0 || !InUniverse(files.Config(), w) || Excluded(in, w)) continue;
+      files.ReadSector(w, t.target);
+      const std::string old = t.target.Nebula.Get();
       if (old == kEmpireName || old == kNeutralZoneName) continue;
-      in.Status(Green() + "  \xAF Converting Sector " + LightGreen() + Num(t) + Green() + " in " +
-                LightGreen() + (old.empty() ? std::string(" Unexplored") : Name(old)) + Green() +
-                " to " + LightGreen() + std::string(kNeutralZoneName) + Green() + "...");
-      Convert(in, t, target, kNeutralZoneName, kNeutralZoneBeacon);
+      in.Status(
+          "{green}  \xAF Converting Sector {lightgreen}{}{green} in {lightgreen}{}{green} to "
+          "{lightgreen}{}{green}...",
+          w, old.empty() ? std::string(" Unexplored") : Name(old), kNeutralZoneName);
+      Convert(in, w, t.target, kNeutralZoneName, kNeutralZoneBeacon);
     }
   }
   in.Status("");
-  return home;
 }
 
 }  // namespace install

@@ -3,39 +3,36 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
+#include "base/io_report.h"
+#include "base/text.h"
 #include "foundation/console.h"
 #include "foundation/settings.h"
-#include "foundation/text.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
 #include "navigation/warp_map.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
-#include "platform/io_error.h"
 #include "platform/keyboard.h"
 
 namespace navigation {
 
 namespace {
 
+using namespace base;
 using namespace foundation;
 
 constexpr int kUnableToContinueExit = 99;
 constexpr std::size_t kMaxAnswer = 255;
 
-// The host file layer's error report, for the module's own files: screen only.
 void ReportIoError(Console& console, int error, std::string_view operation) {
-  console.Write(ColourCode(10, 0) + "**ERROR** " + ColourCode(2, 0) + "[" + ColourCode(10, 0) +
-                std::to_string(error) + ColourCode(2, 0) + "] - " + ColourCode(10, 0) +
-                std::string(platform::IoErrorText(error)) + "\r\n");
-  console.Write(ColourCode(2, 0) + "This error occurred: " + std::string(operation) + "\r\n");
+  console.Write(IoErrorReport(error, operation));
 }
 
 [[noreturn]] void CannotCreate(Console& console, int error, std::string_view file) {
   ReportIoError(console, error, "creating " + std::string(file));
-  console.WriteStatus(Red() + "Unable to continue...", true, false);
+  console.ScreenStatus("{red}Unable to continue...");
   platform::EndProgram(kUnableToContinueExit);
 }
 
@@ -79,24 +76,26 @@ std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
 }
 
 std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) {
-  auto line = [&](const std::string& text) { console.WriteStatus(text, true, false); };
-  line("");
-  line(Green() + "Enter the value you used for the " + LightGreen() + "Maximum Course Length" +
-       Green() + " when you generated");
-  line(Green() + "the universe with " + LightGreen() + "BIGBANG.EXE" + Green() +
-       ".  The default used by " + LightGreen() + "BIGBANG.EXE" + Green() + " is " + LightGreen() +
-       "45" + Green() + " hops.");
-  line(Green() + "If you do not remember, just enter " + LightGreen() + "255" + Green() +
-       " and it will be calcuated with " + LightGreen() + "255");
-  line(Green() + "as the maximum course length.");
-  line("");
-  line(Yellow() + "NOTE:");
-  line(Green() + "Setting this value larger than " + LightGreen() + "45 " + Green() + "will " +
-       LightRed() + "*EXPONENTIALLY* " + Green() + "increase warp ");
-  line(Green() + "calculation time...");
-  line("");
+  console.ScreenStatus("");
+  console.ScreenStatus(
+      "{green}Enter the value you used for the {lightgreen}Maximum Course Length{green} when you "
+      "generated");
+  console.ScreenStatus(
+      "{green}the universe with {lightgreen}BIGBANG.EXE{green}.  The default used by "
+      "{lightgreen}BIGBANG.EXE{green} is {lightgreen}45{green} hops.");
+  console.ScreenStatus(
+      "{green}If you do not remember, just enter {lightgreen}255{green} and it will be calcuated "
+      "with {lightgreen}255");
+  console.ScreenStatus("{green}as the maximum course length.");
+  console.ScreenStatus("");
+  console.ScreenStatus("{yellow}NOTE:");
+  console.ScreenStatus(
+      "{green}Setting this value larger than {lightgreen}45 {green}will {lightred}*EXPONENTIALLY* "
+      "{green}increase warp ");
+  console.ScreenStatus("{green}calculation time...");
+  console.ScreenStatus("");
   console.GotoXY(1, 17);
-  console.WriteStatus(Green() + "Maximum Course Length (ENTER = 255): ", false, false);
+  console.WriteStatus(base::Paint("{green}Maximum Course Length (ENTER = 255): "), false, false);
   return MaxCourseLengthFromAnswer(ReadAnswer(console, keyboard));
 }
 
@@ -147,7 +146,7 @@ bool SpaceLanes::IsSpaceLane(std::int32_t sector) const {
 
 bool SpaceLanes::LoadSpaceLanes(LaneContext& context) {
   if (!FileExists(context.workingDir, kFedSpaceFile)) {
-    context.console.WriteStatus(Green() + "\xAF Finding the major space lanes...", true, true);
+    context.console.Status("{green}\xAF Finding the major space lanes...");
     ComputeSpaceLanes(context);
   }
   return ReadLaneFile(context.workingDir);
@@ -211,30 +210,25 @@ bool SpaceLanes::ComputeSpaceLanes(LaneContext& context) {
       work.push_back(nav.Course()[static_cast<std::size_t>(i)]);
   }
 
-  console.WriteStatus(Green() + "\xAF Removing Duplicate Sectors...", true, false);
+  console.ScreenStatus("{green}\xAF Removing Duplicate Sectors...");
   std::sort(work.begin(), work.end());
   work.erase(std::unique(work.begin(), work.end()), work.end());
-  console.WriteStatus(Green() + "\xAF Removing FedSpace Sectors...", true, false);
+  console.ScreenStatus("{green}\xAF Removing FedSpace Sectors...");
   std::erase_if(work, [&](std::int32_t s) { return host::IsSpecialPortSector(config, s); });
-  console.WriteStatus(Green() + "\xAF Sorting Space Lanes...", true, false);
+  console.ScreenStatus("{green}\xAF Sorting Space Lanes...");
 
-  console.WriteStatus(Green() + "\xAF Writing Spacelanes Data File (" + LightGreen() +
-                          std::string(kFedSpaceFile) + Green() + ")...",
-                      true, false);
+  console.ScreenStatus("{green}\xAF Writing Spacelanes Data File ({lightgreen}{}{green})...",
+                       kFedSpaceFile);
   std::vector<std::string> lines;
   for (std::int32_t s : work)
     if (s > 0) lines.push_back(std::to_string(s));
   WriteLines(context, kFedSpaceFile, lines);
 
-  console.WriteStatus(Green() + "\xAF Writing Port Data File (" + LightGreen() +
-                          std::string(kSpecialPortFile) + Green() + ")...",
-                      true, true);
+  console.Status("{green}\xAF Writing Port Data File ({lightgreen}{}{green})...", kSpecialPortFile);
   WriteLines(context, kSpecialPortFile, {IntToText(p1, 4), IntToText(p2, 4), IntToText(p3, 4)});
 
   if (!FileExists(context.workingDir, kMaxHopsFile)) {
-    console.WriteStatus(Green() + "\xAF Writing Hops Data File (" + LightGreen() +
-                            std::string(kMaxHopsFile) + Green() + ")...",
-                        true, true);
+    console.Status("{green}\xAF Writing Hops Data File ({lightgreen}{}{green})...", kMaxHopsFile);
     WriteLines(context, kMaxHopsFile, {IntToText(nav.MaxCourseLength(), 3)});
   }
   return result;

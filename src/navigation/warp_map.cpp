@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/colours.h"
+#include "base/markup.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"
@@ -24,12 +24,10 @@ constexpr std::size_t kMaxText = 255;
 
 void CheckUniverseSize(const host::GameConfigRecord& config, foundation::Console& console) {
   if (config.Sectors <= kMaxSectors) return;
-  using namespace foundation;
-  console.WriteStatus(LightRed() + "\xAF This universe has " + LightGreen() +
-                          std::to_string(config.Sectors) + LightRed() +
-                          " sectors; GRAXIANS navigates at most " + LightGreen() +
-                          std::to_string(kMaxSectors) + LightRed() + " sectors.",
-                      true, true);
+  console.Status(
+      "{lightred}\xAF This universe has {lightgreen}{}{lightred} sectors; GRAXIANS navigates at "
+      "most {lightgreen}{}{lightred} sectors.",
+      config.Sectors, kMaxSectors);
   platform::EndProgram(1);
 }
 
@@ -295,15 +293,13 @@ void Navigator::ClearResult() {
 
 void Navigator::LoadWarpMap(host::HostFiles& files, foundation::Console& console,
                             const std::function<void()>& releaseTimeSlice) {
-  using namespace foundation;
   const host::GameConfigRecord& config = files.Config();
   CheckUniverseSize(config, console);
   if (!Allocated()) Allocate();
-  console.WriteStatus(Magenta() + "Interlink established with " + LightMagenta() + "GRAXIAN" +
-                          Magenta() + " Navigation system...",
-                      true, false);
-  console.WriteStatus(Magenta() + "Sector transit information being downloaded.", true, false);
-  console.WriteStatus("", true, false);
+  console.ScreenStatus(
+      "{magenta}Interlink established with {lightmagenta}GRAXIAN{magenta} Navigation system...");
+  console.ScreenStatus("{magenta}Sector transit information being downloaded.");
+  console.ScreenStatus("");
   SetSectors(config.Sectors);
   host::SectorRecord sector;
   for (std::int32_t s = 1; s <= sectors_; ++s) {
@@ -315,8 +311,7 @@ void Navigator::LoadWarpMap(host::HostFiles& files, foundation::Console& console
   for (std::int32_t s = sectors_ + 1; s <= kMaxSectors; ++s)
     warps_[static_cast<std::size_t>(s)] = WarpSlots{};
   reverseDirty_ = true;
-  console.WriteStatus(Magenta() + "Transmission complete, ready for warp calculations.", true,
-                      false);
+  console.ScreenStatus("{magenta}Transmission complete, ready for warp calculations.");
 }
 
 void Navigator::PlotCourse(std::int32_t from, std::int32_t to,
@@ -345,32 +340,31 @@ void Navigator::PlotCourse(std::int32_t from, std::int32_t to,
 bool Navigator::ShowCourse(std::int32_t from, std::int32_t to, int shipClass,
                            const foundation::ModuleSettings& settings,
                            foundation::Console& console) {
-  using namespace foundation;
   if (!settings.EnablePathCalculations) {
     PlotCourse(from, to, settings, console);
     return true;
   }
-  console.WriteStatus(BlinkLightBlue() + "Computing shortest path...", true, false);
+  console.ScreenStatus("{blinklightblue}Computing shortest path...");
   PlotCourse(from, to, settings, console);
   console.GotoXY(1, console.Screen().WhereY() - 1);
-  console.WriteStatus(LightBlue() + "Computed.                 ", true, false);
+  console.ScreenStatus("{lightblue}Computed.                 ");
 
-  std::string heading =
-      Green() + "The shortest path " + Magenta() + "(" + std::to_string(courseHops_);
-  if (shipClass == 0) {
-    heading += " hops) ";
-  } else {
-    const int turns = courseHops_ * host::ShipClassOrPod(shipClass).TurnsPerWarp;
-    heading += " hops, " + std::to_string(turns) + " turns) ";
-  }
-  heading += Green() + "from sector " + LightGreen() + std::to_string(from) + Green() +
-             " to sector " + LightGreen() + std::to_string(to) + Green() + " is" + LightGreen() +
-             ":";
-  console.WriteStatus(heading, true, false);
+  const std::string length =
+      shipClass == 0 ? base::Paint("{} hops", courseHops_)
+                     : base::Paint("{} hops, {} turns", courseHops_,
+                                   courseHops_ * host::ShipClassOrPod(shipClass).TurnsPerWarp);
+  console.ScreenStatus(
+      "{green}The shortest path {magenta}({}) {green}from sector {lightgreen}{}{green} to sector "
+      "{lightgreen}{}{green} is{lightgreen}:",
+      length, from, to);
 
   const bool result = HasCourse();
-  console.WriteStatus((result ? Yellow() : BlinkLightRed()) + courseText_, true, true);
-  console.WriteStatus("", true, false);
+  if (result) {
+    console.Status("{yellow}{}", courseText_);
+  } else {
+    console.Status("{blinklightred}{}", courseText_);
+  }
+  console.ScreenStatus("");
   return result;
 }
 

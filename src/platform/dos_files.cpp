@@ -282,42 +282,74 @@ int RecordFile::Truncate() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text) {
+  text.clear();
+  if (int e = InjectedError(IoOp::Open, resolved.path)) return e;
+  if (resolved.error) return resolved.error;
+  // Linux opens a directory for reading; as a text file it is one that cannot be opened.
+  if (IsDirectory(resolved.path)) return DosErrorFromErrno(EISDIR, IoOp::Open);
+  int fd = ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  if (int e = InjectedError(IoOp::Read, resolved.path)) {
+    ::close(fd);
+    return e;
+  }
+  char buffer[8192];
+  while (text.size() < maxBytes) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - text.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = DosErrorFromErrno(errno, IoOp::Read);
+      ::close(fd);
+      text.clear();
+      return e;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (auto eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
+  return 0;
+}
+
+}  // namespace
+
+int ReadDosText(const fs::path& base, std::string_view name, std::size_t maxBytes,
+                std::string& text) {
+  return ReadResolved(ResolveDosPath(base, name), maxBytes, text);
+}
+
+std::vector<std::string> DosTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t length = end - start;
+    if (length > 0 && text[start + length - 1] == '\r') --length;
+    lines.emplace_back(text.substr(start, length));
+    start = next;
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 int TextFile::OpenRead(const fs::path& base, std::string_view name) {
   Close();
-  DosPath resolved = ResolveDosPath(base, name);
+  const DosPath resolved = ResolveDosPath(base, name);
   path_ = resolved.path;
-  if (int e = InjectedError(IoOp::Open, path_)) return e;
-  if (resolved.error) return resolved.error;
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
-  text_.clear();
-  next_ = 0;
-  if (int e = InjectedError(IoOp::Read, path_)) {
-    ::close(fd);
-    return e;
-  }
-  char buffer[8192];
-  // The module's text files hold some hundred kilobytes at most; the bound keeps a device
-  // such as /dev/zero from being read until memory runs out.
+  // The module's text files hold some hundred kilobytes at most.
   constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
-  while (text_.size() < kMaxTextBytes) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = DosErrorFromErrno(errno, IoOp::Read);
-      ::close(fd);
-      text_.clear();
-      return e;
-    }
-    if (n == 0) break;
-    text_.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (auto eof = text_.find('\x1A'); eof != std::string::npos) text_.resize(eof);
+  if (int e = ReadResolved(resolved, kMaxTextBytes, text_)) return e;
+  next_ = 0;
   reading_ = true;
   return 0;
 }

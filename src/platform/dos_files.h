@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/io_error.h"
 
@@ -69,6 +70,15 @@ class RecordFile {
   std::int64_t position_ = 0;
   std::filesystem::path path_;
 };
+
+// A small module text file read whole: at most `maxBytes` (a device named by mistake must not
+// be read until memory runs out), cut at its first Ctrl-Z as DOS ends a text. 0 or the error
+// number; a directory of that name is a file that cannot be opened.
+int ReadDosText(const std::filesystem::path& base, std::string_view name, std::size_t maxBytes,
+                std::string& text);
+// The lines of such a text: LF ends a line, a CR in front of it is dropped, and the text after
+// the last LF is the last line.
+std::vector<std::string> DosTextLines(std::string_view text);
 
 // A module text file: lines end in CR LF when written; CR LF, LF or CR end a line when read,
 // and a Ctrl-Z ends the text.

@@ -3,17 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/text.h"
+#include "empire/names.h"
 #include "host/records.h"
 #include "navigation/warp_map.h"
 
 namespace turnreset {
 
-using foundation::Green;
-using foundation::kMarker;
-using foundation::LightCyan;
-using foundation::Yellow;
+using empire::kEmpireLoginText;
 
 const foundation::ProgramHelp kTurnResetHelp{
     "graxturn",
@@ -30,9 +27,7 @@ void ResetTurns(foundation::EngineContext& ctx) {
   const host::GameConfigRecord& config = files.Config();
   const std::uint16_t turns = ctx.settings.TurnsPerDay;
 
-  console.WriteStatus(Green() + std::string(kMarker) + " Resetting " +
-                          std::string(kEmpireLoginText) + " Players Turns...",
-                      true, true);
+  console.Status("{green}\xAF Resetting {} Players Turns...", kEmpireLoginText);
   host::UserRecord user;
   for (std::int32_t n = 1; n <= config.Users; ++n) {
     ctx.ReleaseTimeSlice();
@@ -40,25 +35,22 @@ void ResetTurns(foundation::EngineContext& ctx) {
     if (user.LoginName.Get().find(kEmpireLoginText) == std::string::npos) continue;
 
     user.Turns = static_cast<std::int16_t>(turns);
-    console.WriteStatus(Green() + "  " + std::string(kMarker) + " " + LightCyan() +
-                            foundation::TrimRight(user.Name.Get()) + Green() +
-                            "'s turns left have been reset to " + Yellow() + std::to_string(turns) +
-                            Green() + " for today;",
-                        true, true);
+    console.Status(
+        "{green}  \xAF {lightcyan}{}{green}'s turns left have been reset to {yellow}{}{green} for "
+        "today;",
+        base::TrimRight(user.Name.Get()), turns);
     // A destroyed trader's last day lies ahead while he stays out of play.
     if (user.LastOnDay > config.Today) {
-      console.WriteStatus(Green() + "    Player suffered Death Delay, Last on was NOT changed...",
-                          true, true);
+      console.Status("{green}    Player suffered Death Delay, Last on was NOT changed...");
     } else {
       user.LastOnDay = static_cast<std::int16_t>(config.Today - 1);
-      console.WriteStatus(Green() + "    Last on was also set to " + Yellow() + "1 " + Green() +
-                              "day ago, (" + Yellow() + std::to_string(user.LastOnDay) + Green() +
-                              ")...",
-                          true, true);
+      console.Status(
+          "{green}    Last on was also set to {yellow}1 {green}day ago, ({yellow}{}{green})...",
+          user.LastOnDay);
     }
     files.WriteUser(n, user);
   }
-  console.WriteStatus(Green() + std::string(kMarker) + " Done...", true, true);
+  console.Status("{green}\xAF Done...");
 }
 
 void TurnResetBody(foundation::EngineContext& ctx) {

@@ -1,17 +1,13 @@
 #pragma once
 // graxturn: gives every empire trader its full turns again and marks it as last on
 // yesterday.
-#include <string_view>
-
 #include "foundation/cli.h"
 #include "foundation/frame.h"
 
 namespace turnreset {
 
-// Every trader whose login name holds this text (case-sensitive, anywhere) is the empire's.
-inline constexpr std::string_view kEmpireLoginText = "GRAXIAN";
-
-// The reset over TWUSER.DAT, which must be open.
+// The reset over TWUSER.DAT, which must be open. Every trader whose login name holds
+// "GRAXIAN" (case-sensitive, anywhere) is the empire's.
 void ResetTurns(foundation::EngineContext& ctx);
 
 // The body inside the frame: open the host file set, ResetTurns, close the set.

@@ -7,12 +7,12 @@
 
 #include "host/stamps.h"
 #include "host/tables.h"
-#include "install/empire.h"
-#include "support/universe.h"
-#include "support/run_program.h"
+#include "install/creation.h"
 #include "install/territory.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
+#include "support/run_program.h"
+#include "support/universe.h"
 
 namespace {
 

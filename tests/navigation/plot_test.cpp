@@ -121,8 +121,8 @@ TEST_F(CoursePlotTest, ShowCourseLinesOnScreenAndInTheLog) {
   EXPECT_EQ(screen.substr(0, expected.size()), expected);
   // Only the course lines are logged, in their colours.
   const std::string log = Log();
-  EXPECT_NE(log.find(foundation::Yellow() + chain + "\r\n" + foundation::Yellow() + chain + "\r\n" +
-                     foundation::BlinkLightRed() + "No path available within 255 hops.\r\n"),
+  EXPECT_NE(log.find(base::Yellow() + chain + "\r\n" + base::Yellow() + chain + "\r\n" +
+                     base::BlinkLightRed() + "No path available within 255 hops.\r\n"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("shortest"), std::string::npos);

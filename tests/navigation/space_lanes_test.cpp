@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/colours.h"
-#include "foundation/text.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "platform/keyboard.h"
 #include "universe_fixture.h"
 
@@ -258,7 +258,7 @@ TEST_F(SpaceLanesTest, APortOutsideTheUniverseFindsNoCourse) {
     EXPECT_FALSE(lanes_.ComputeSpaceLanes(ctx));
     // The courses between 1, 5 and 10.
     EXPECT_EQ(File("FEDSPACE.DAT"), Lines({"1", "2", "4", "6", "7", "8", "9"}));
-    EXPECT_EQ(File("0&9PORTS.DAT"), Lines({"   5", foundation::IntToText(bad, 4), "  10"}));
+    EXPECT_EQ(File("0&9PORTS.DAT"), Lines({"   5", base::IntToText(bad, 4), "  10"}));
   }
 }
 

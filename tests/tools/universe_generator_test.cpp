@@ -7,9 +7,9 @@
 #include <set>
 #include <span>
 
+#include "empire/nebula_table.h"
 #include "host/record_helpers.h"
 #include "host/tables.h"
-#include "install/nebula_table.h"
 #include "lanes.h"
 #include "temp_dir.h"
 
@@ -233,7 +233,7 @@ TEST_P(Consistency, RecordsAgreeWithEachOtherAndStayInRange) {
       EXPECT_TRUE(rec.Nebula.Empty());
     } else
       EXPECT_EQ(rec.Nebula.Get(),
-                install::kNebulaNames[u.map.nebulae[std::size_t(nebula)].nameIndex]);
+                empire::kNebulaNames[u.map.nebulae[std::size_t(nebula)].nameIndex]);
     if (rec.Port != 0) {
       ++portSectors;
       ASSERT_GE(rec.Port, 1);
@@ -319,7 +319,7 @@ TEST_P(InstallerFit, FreeRecordsAndAnAcceptableNebula) {
 
   int acceptable = 0;
   std::set<std::string_view> passing;
-  for (std::string_view name : install::kNebulaNames) {
+  for (std::string_view name : empire::kNebulaNames) {
     int size = 0;
     bool fails = false;
     for (int s = 1; s <= sectors; ++s) {
@@ -335,8 +335,8 @@ TEST_P(InstallerFit, FreeRecordsAndAnAcceptableNebula) {
   int severalWaysOut = 0;
   for (const NebulaPlan& plan : u.map.nebulae) {
     if (!plan.keptFree) continue;
-    EXPECT_TRUE(passing.count(install::kNebulaNames[plan.nameIndex]))
-        << install::kNebulaNames[plan.nameIndex];
+    EXPECT_TRUE(passing.count(empire::kNebulaNames[plan.nameIndex]))
+        << empire::kNebulaNames[plan.nameIndex];
     const std::set<int> members(plan.sectors.begin(), plan.sectors.end());
     int boundary = 0;
     for (int s = 1; s <= sectors; ++s)

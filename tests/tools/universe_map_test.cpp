@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "install/nebula_table.h"
+#include "empire/nebula_table.h"
 #include "lanes.h"
 
 namespace tools {
@@ -68,7 +68,7 @@ TEST_P(MapShape, WarpsNebulaeAndSpecialPortsAreWellFormed) {
   int inNebulae = 0;
   for (std::size_t i = 0; i < map.nebulae.size(); ++i) {
     const NebulaPlan& plan = map.nebulae[i];
-    ASSERT_LT(plan.nameIndex, install::kNebulaCount);
+    ASSERT_LT(plan.nameIndex, empire::kNebulaCount);
     EXPECT_TRUE(names.insert(plan.nameIndex).second) << "nebula names are distinct";
     EXPECT_GE(plan.sectors.size(), static_cast<std::size_t>(kMinNebulaSize));
     EXPECT_LE(plan.sectors.size(), static_cast<std::size_t>(kMaxNebulaSize) + 1);
@@ -86,7 +86,7 @@ TEST_P(MapShape, WarpsNebulaeAndSpecialPortsAreWellFormed) {
     for (std::size_t q = 0; q < queue.size(); ++q)
       for (std::int16_t t : map.warps[static_cast<std::size_t>(queue[q])])
         if (members.count(t) && reached.insert(t).second) queue.push_back(t);
-    EXPECT_EQ(reached, members) << install::kNebulaNames[plan.nameIndex];
+    EXPECT_EQ(reached, members) << empire::kNebulaNames[plan.nameIndex];
   }
   EXPECT_LT(inNebulae * 2, sectors) << "many sectors lie in no nebula";
   if (map.nebulae.size() >= 4) {

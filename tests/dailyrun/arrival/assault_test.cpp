@@ -485,11 +485,11 @@ TEST(AssaultPlanetTest, CorporationNoticesDropTheUnwrittenTraderChanges) {
 // The colours the lines are read by: names light cyan, numbers and class names yellow,
 // hostile verbs light red, the rest green; the loss in red.
 TEST(StatusColoursTest, AttackAndLossLines) {
-  using foundation::Green;
-  using foundation::LightCyan;
-  using foundation::LightRed;
-  using foundation::Red;
-  using foundation::Yellow;
+  using base::Green;
+  using base::LightCyan;
+  using base::LightRed;
+  using base::Red;
+  using base::Yellow;
   Arrival a;
   a.ansi = true;
   a.Ship(2, kAlice, 1, 1000, 1000);  // Tarvek loses

@@ -2,8 +2,8 @@
 // ship, his turns, the upgrade and refit, a player's Limpet on his hull, and how his day ends.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "dailyrun/traders/trader_universe.h"
-#include "foundation/text.h"
 #include "host/record_helpers.h"
 #include "host/stamps.h"
 
@@ -182,12 +182,11 @@ TEST(PlayTraderTest, TurnsComeBackOnANewDayOnly) {
 // The refit clears the Limpet, so its owner is taken first: the Limpet is removed and its
 // owner told, whether a trader or a corporation.
 TEST(PlayTraderTest, AnEnemyLimpetIsRemovedAndItsOwnerTold) {
-  const std::string code = dailyrun::HostColour(9, 0);
+  const std::string code = empire::HostColour(9, 0);
   const std::string taunt =
       (code +
-       foundation::PadText(
-           "Nice try human, but did you really think that with all of our technological", 80,
-           true) +
+       base::PadText("Nice try human, but did you really think that with all of our technological",
+                     80, true) +
        code + "superiorities, we could not detect one of your lousy Limpet tracking min");
   ASSERT_EQ(taunt.size(), 160u);
   for (int owner : {7, -14}) {

@@ -3,8 +3,8 @@
 
 #include <regex>
 
-#include "dailyrun/notices.h"
 #include "dailyrun/upkeep/upkeep_fixture.h"
+#include "empire/notices.h"
 #include "host/stamps.h"
 #include "host/tables.h"
 #include "platform/dos_files.h"
@@ -220,7 +220,7 @@ TEST(DestroyForeignPlanetsTest, PlanetsNotOfTheCouncilAreDestroyedAndRecorded) {
                                         "    " + M + " Destroying planet Squat...", writing}));
   const fixture::Universe after = day.Read();
   ASSERT_EQ(after.journal.size(), 2u);
-  using dailyrun::HostC;
+  using empire::HostC;
   // The council signs the entry: no trader acts in the upkeep.
   EXPECT_EQ(after.journal[0].Text.Get(), HostC(11) + "THE GRAXIAN HIGH COUNCIL" + HostC(140) +
                                              " DESTROYED " + HostC(2) + " the planet " + HostC(5) +

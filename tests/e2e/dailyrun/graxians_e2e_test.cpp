@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dailyrun/notices.h"
+#include "empire/notices.h"
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "support/universe.h"
@@ -306,7 +306,7 @@ TEST_F(GraxiansE2e, ARestockDayPlaysEveryPhase) {
   EXPECT_EQ(after.sectors[territory].NavHazard,
             std::min(255, before.sectors[territory].NavHazard + 20));
   ASSERT_EQ(after.journal.size(), before.journal.size() + 1);
-  EXPECT_EQ(dailyrun::StripHostColours(after.journal.back().Text.Get()),
+  EXPECT_EQ(empire::StripHostColours(after.journal.back().Text.Get()),
             "THE GRAXIAN HIGH COUNCIL DESTROYED  the planet Intruder");
   EXPECT_EQ(Count(lines, "    " + M + " Destroying planet Intruder..."), 1);
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "empire/uninstall_file.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
-#include "foundation/uninstall_file.h"
-#include "support/universe.h"
 #include "platform/output.h"
+#include "support/universe.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ TEST(EndlessFiles, AreReadUpToABound) {
   EXPECT_TRUE(ini.IniOpen(device));
 
   fs::create_symlink(device, dir.Path() / "GRAXIANS.UI");
-  foundation::UninstallReader reader;
+  empire::UninstallReader reader;
   ASSERT_EQ(reader.Open(dir.Path()), 0);
-  foundation::UninstallEntry entry;
+  empire::UninstallEntry entry;
   EXPECT_TRUE(reader.Next(entry));
 }
 

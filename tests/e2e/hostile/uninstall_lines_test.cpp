@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "foundation/uninstall_file.h"
-#include "support/universe.h"
+#include "empire/uninstall_file.h"
 #include "install/installer.h"
-#include "support/run_program.h"
 #include "platform/dos_files.h"
+#include "support/run_program.h"
+#include "support/universe.h"
 #include "tools/universe_generator.h"
 
 namespace {
@@ -29,7 +29,7 @@ Marks MarksOf(const fixture::TempDir& dir) {
     if (n == "Graxian Empire" || n == "Graxian Neutral Zone") m.named.insert(static_cast<int>(s));
   }
   for (const std::string& line : fixture::Lines(ReadBytes(dir.Path() / "GRAXIANS.UI"))) {
-    m.listed.insert(foundation::ParseUninstallLine(line).sector);
+    m.listed.insert(empire::ParseUninstallLine(line).sector);
   }
   return m;
 }

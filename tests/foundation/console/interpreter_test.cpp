@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/console.h"
 #include "platform/text_screen.h"
 
@@ -22,14 +22,14 @@ TEST(Colours, CodesFollowTheTables) {
       {20, 0, E + "[0;5;31;40m"}, {31, 7, E + "[0;1;5;37;47m"}, {6, 1, E + "[0;33;44m"},
       {3, 4, E + "[0;36;41m"},    {14, 6, E + "[0;1;33;43m"},
   };
-  for (const Case& c : cases) EXPECT_EQ(foundation::ColourCode(c.fg, c.bg), c.code) << c.fg;
-  EXPECT_EQ(foundation::ColourCode(31, 7).size(), 14u);
-  EXPECT_EQ(foundation::BlinkLightBlue(), foundation::ColourCode(25, 0));
-  EXPECT_EQ(foundation::BlinkLightRed(), E + "[0;1;5;31;40m");
-  EXPECT_EQ(foundation::DarkGrey(), E + "[0;1;30;40m");
-  EXPECT_EQ(foundation::SeparatorLine.size(), 79u);
-  EXPECT_EQ(foundation::SeparatorLine.substr(0, 4), "-=-=");
-  EXPECT_EQ(foundation::SeparatorLine.back(), '-');
+  for (const Case& c : cases) EXPECT_EQ(base::ColourCode(c.fg, c.bg), c.code) << c.fg;
+  EXPECT_EQ(base::ColourCode(31, 7).size(), 14u);
+  EXPECT_EQ(base::BlinkLightBlue(), base::ColourCode(25, 0));
+  EXPECT_EQ(base::BlinkLightRed(), E + "[0;1;5;31;40m");
+  EXPECT_EQ(base::DarkGrey(), E + "[0;1;30;40m");
+  EXPECT_EQ(base::SeparatorLine.size(), 79u);
+  EXPECT_EQ(base::SeparatorLine.substr(0, 4), "-=-=");
+  EXPECT_EQ(base::SeparatorLine.back(), '-');
 }
 
 // The attribute after writing `text` onto a light grey screen.
@@ -136,7 +136,7 @@ TEST(AnsiInterpreter, EraseCommands) {
 
 TEST(AnsiInterpreter, TextIsDrawnInTheCurrentAttribute) {
   Console console;
-  console.Write(foundation::Yellow() + "Y" + foundation::ColourCode(4, 1) + "R");
+  console.Write(base::Yellow() + "Y" + base::ColourCode(4, 1) + "R");
   EXPECT_EQ(console.Screen().At(1, 1).ch, 'Y');
   EXPECT_EQ(console.Screen().At(1, 1).attr, 0x0E);
   EXPECT_EQ(console.Screen().At(2, 1).attr, 0x14);

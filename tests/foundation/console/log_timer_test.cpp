@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/console.h"
 #include "foundation/run_log.h"
 #include "foundation/timer.h"
@@ -36,7 +36,7 @@ std::string Read(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const std::string kSep = foundation::SeparatorLine;
+const std::string kSep = base::SeparatorLine;
 
 TEST(RunLog, PlainLogHasNoEscapeAndAppendsWholeSections) {
   TempDir dir;
@@ -45,9 +45,8 @@ TEST(RunLog, PlainLogHasNoEscapeAndAppendsWholeSections) {
     foundation::Console console;
     console.Log().SetANSIInLog(false);
     ASSERT_TRUE(console.OpenLog(log, false, "12/22/26", "01:05:45 PM"));
-    console.WriteStatus(foundation::Green() + "\xAF Step " + foundation::Yellow() + "one", false,
-                        true);
-    console.WriteStatus(foundation::Green() + " and more", true, true);
+    console.WriteStatus(base::Green() + "\xAF Step " + base::Yellow() + "one", false, true);
+    console.WriteStatus(base::Green() + " and more", true, true);
     console.WriteStatus("screen only", true, false);
     console.CloseLog();
     console.CloseLog();  // a second close writes nothing
@@ -64,13 +63,12 @@ TEST(RunLog, StartNewReplacesAndColourLogKeepsSequences) {
   { std::ofstream(log) << "old run\r\n"; }
   foundation::RunLog runLog;
   ASSERT_TRUE(runLog.Open(log, true, "01/02/03", "12:00:00 PM"));
-  runLog.Write(foundation::Red() + "x", true);
+  runLog.Write(base::Red() + "x", true);
   runLog.Close();
-  std::string lb = foundation::LightBlue();
-  EXPECT_EQ(Read(log), lb + kSep + "\r\n" + foundation::Yellow() + "01/02/03" +
-                           foundation::Green() + " - " + foundation::Yellow() + "12:00:00 PM\r\n" +
-                           lb + kSep + "\r\n" + foundation::Red() + "x\r\n" + lb + kSep +
-                           foundation::Grey() + "\r\n");
+  std::string lb = base::LightBlue();
+  EXPECT_EQ(Read(log), lb + kSep + "\r\n" + base::Yellow() + "01/02/03" + base::Green() + " - " +
+                           base::Yellow() + "12:00:00 PM\r\n" + lb + kSep + "\r\n" + base::Red() +
+                           "x\r\n" + lb + kSep + base::Grey() + "\r\n");
 }
 
 TEST(RunLog, LogThatCannotBeCreatedChangesNothingElse) {
@@ -126,7 +124,7 @@ TEST(Timer, MonotonicClockCountsForward) {
 }
 
 TEST(Timer, ClosingLine) {
-  std::string r = foundation::Red(), lr = foundation::LightRed();
+  std::string r = base::Red(), lr = base::LightRed();
   EXPECT_EQ(foundation::ElapsedTimeLine(12345.674),
             r + "\xAF Elapsed Time: " + lr + "12,345.67" + r + " milliseconds...");
   EXPECT_EQ(foundation::ElapsedTimeLine(3.5),

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/colours.h"
+#include "base/colours.h"
 #include "foundation/console.h"
 #include "platform/terminal.h"
 
@@ -22,21 +22,21 @@ TEST(PlainRendering, OneLinePerFinishedScreenLine) {
     Console console(sink, {ConsoleMode::Plain, false, true});
     console.WriteStatus("early line", true, false);
     console.ClearScreen();
-    console.WriteStatus(foundation::LightBlue() + foundation::SeparatorLine, true, false);
+    console.WriteStatus(base::LightBlue() + base::SeparatorLine, true, false);
     console.WriteStatus("", true, false);
-    console.WriteStatus(foundation::Green() + "\xAF Counting: 1", false, false);
+    console.WriteStatus(base::Green() + "\xAF Counting: 1", false, false);
     console.WriteStatus(E + "[1D2", false, false);  // a counter updated in place
     console.WriteStatus(E + "[1D3", true, false);
     console.WriteStatus("  \xAF last line without end", false, false);
   }  // the console's end writes the pending line
-  EXPECT_EQ(sink.Text(), "early line\n" + foundation::SeparatorLine + "\n\n\xC2\xBB Counting: 3\n" +
+  EXPECT_EQ(sink.Text(), "early line\n" + base::SeparatorLine + "\n\n\xC2\xBB Counting: 3\n" +
                              "  \xC2\xBB last line without end\n");
 }
 
 TEST(PlainRendering, ColourOnlyWhenAskedAndAsciiWithoutUtf8) {
   platform::StringOutput sink;
   Console console(sink, {ConsoleMode::Plain, true, false});
-  console.WriteStatus(foundation::Yellow() + "\xAF Y" + foundation::Grey() + " g", true, false);
+  console.WriteStatus(base::Yellow() + "\xAF Y" + base::Grey() + " g", true, false);
   EXPECT_EQ(sink.Text(), E + "[0;93m> Y" + E + "[0m g\n");
 }
 
@@ -146,9 +146,9 @@ TEST(TerminalRendering, TerminalShowsTheScreenAfterScrollingAndErasing) {
 TEST(TerminalRendering, SendsOnlyWhatChanged) {
   platform::StringOutput sink;
   Console console(sink, {ConsoleMode::Terminal, true, true});
-  console.Write(foundation::LightRed() + "abc");
+  console.Write(base::LightRed() + "abc");
   sink.Clear();
-  console.Write(E + "[1;2H" + foundation::LightRed() + "X");
+  console.Write(E + "[1;2H" + base::LightRed() + "X");
   EXPECT_EQ(sink.Text(), E + "[1;2H" + E + "[0;91mX" + E + "[0m" + E + "[1;3H");
 }
 

@@ -97,6 +97,20 @@ TEST(Parameters, ParameterFileLines) {
   EXPECT_TRUE(t.HasArguments);
 }
 
+// The file is named as on DOS: any case, "\\" or "/" between directories.
+TEST(Parameters, ParameterFileNamedAsOnDos) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "lists");
+  dir.Write("lists/params.txt", "user:sysop\r\n");
+  for (const std::string arg : {"@lists/params.txt", "@LISTS\\PARAMS.TXT", "@Lists/Params.Txt"}) {
+    platform::StringOutput out;
+    const foundation::ParameterTable t = foundation::ReadParameters({arg}, dir.path(), out);
+    ASSERT_EQ(t.Count(), 1u) << arg;
+    EXPECT_EQ(t.Entries[0].Name, "USER") << arg;
+    EXPECT_EQ(out.Text(), "") << arg;
+  }
+}
+
 TEST(Parameters, MissingParameterFileStopsWithExitCodeZero) {
   TempDir dir;
   for (const std::string arg : {"@nothere.txt", "@", "@."}) {

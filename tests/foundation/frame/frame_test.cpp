@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/colours.h"
 #include "foundation/banner.h"
-#include "foundation/colours.h"
 #include "platform/exit.h"
 #include "platform/speaker.h"
 #include "turnreset/universe_fixture.h"
@@ -65,7 +65,7 @@ class Frame : public ::testing::Test {
 
   int Footers() const {
     int n = 0;
-    for (const std::string& line : fixture::Lines(u.Log())) n += line == foundation::SeparatorLine;
+    for (const std::string& line : fixture::Lines(u.Log())) n += line == base::SeparatorLine;
     return n - 2;  // the header has two separators
   }
 
@@ -98,7 +98,7 @@ TEST_F(Frame, StopFromDeepInsideWritesTheFooterOnceAndRestoresTheTerminal) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "05/15/01 - 00:15:00 AM");
   EXPECT_EQ(lines[3], "working");
-  EXPECT_EQ(lines[4], foundation::SeparatorLine);
+  EXPECT_EQ(lines[4], base::SeparatorLine);
   // No closing line after a stop; the terminal gets its default colours back at the end.
   EXPECT_EQ(u.Log().find("Elapsed"), std::string::npos);
   EXPECT_EQ(out.terminal.substr(out.terminal.size() - 4), "\x1b[0m");

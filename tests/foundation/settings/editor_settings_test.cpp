@@ -67,6 +67,22 @@ TEST(EditorSettings, SaveThenLoadGivesTheSameSettings) {
                                       "open: Reading GRAXIANS.INI, Please Wait. ", "close"}));
 }
 
+// The editor edits the file the engine programs read: a lower-case one is loaded, moved to the
+// backup and written again under its own name, not beside an upper-case twin.
+TEST(EditorSettings, LowerCaseFileKeepsItsName) {
+  TempDir dir;
+  Windows w;
+  dir.Write("graxians.ini", "[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
+  EditorSettings e;
+  ASSERT_TRUE(foundation::LoadSettings(e, dir.path(), w));
+  EXPECT_EQ(e.TurnsPerDay, 77);
+  e.TurnsPerDay = 78;
+  ASSERT_TRUE(foundation::SaveSettings(e, dir.path(), w));
+  EXPECT_FALSE(dir.Exists("GRAXIANS.INI"));
+  EXPECT_NE(dir.Read("graxians.ini").find("TurnsPerDay=78\r\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("GRAXIANS.000"), "[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
+}
+
 TEST(EditorSettings, FirstSaveWritesTheDefaultsInTableOrder) {
   TempDir dir;
   Windows w;

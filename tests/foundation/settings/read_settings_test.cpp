@@ -95,6 +95,22 @@ TEST(ReadSettings, UnreadableFileGivesTheBuiltInDays) {
   }
 }
 
+// A settings file copied from DOS or written by hand in lower case is the settings file too.
+TEST(ReadSettings, FileNameInAnyCase) {
+  for (const std::string name : {"graxians.ini", "Graxians.Ini"}) {
+    TempDir dir;
+    dir.Write(name, "[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
+    auto clock = ClockOnWeekDay(2);
+    platform::Random random(1);
+    Lines status;
+    ModuleSettings s;
+    EXPECT_TRUE(foundation::ReadSettings(s, dir.path(), clock, random, status)) << name;
+    EXPECT_EQ(s.TurnsPerDay, 77) << name;
+    ASSERT_EQ(status.lines.size(), 1u);
+    EXPECT_NE(status.lines[0].find("Reading GRAXIANS.INI"), std::string::npos) << name;
+  }
+}
+
 TEST(ReadSettings, BuiltInValues) {
   const ModuleSettings s;
   EXPECT_EQ(s.PathToTW, "");

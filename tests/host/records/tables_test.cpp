@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/text.h"
+#include "base/text.h"
 #include "host/record_helpers.h"
 
 namespace host {
@@ -45,7 +45,7 @@ TEST(ShipClassTable, OddsAreTheNearestSixByteValues) {
 TEST(ShipClassTable, StoredNamesArePaddedAsTheHostStoresThem) {
   for (int k = 0; k < kShipClassCount; ++k) {
     EXPECT_EQ(kStoredClassNames[k].size(), k == 13 ? 18u : 19u) << k;
-    EXPECT_EQ(foundation::TrimRight(kStoredClassNames[k]), kShipClassNames[k]) << k;
+    EXPECT_EQ(base::TrimRight(kStoredClassNames[k]), kShipClassNames[k]) << k;
   }
   EXPECT_EQ(kStoredClassNames[0], "*** Escape Pod *** ");
   EXPECT_EQ(kStoredClassNames[1], "Merchant Cruiser   ");

@@ -1,0 +1,386 @@
+#include "empire/notices.h"
+
+#include <array>
+#include <utility>
+
+#include "base/colours.h"
+#include "base/text.h"
+#include "foundation/console.h"
+#include "host/host_files.h"
+#include "host/records.h"
+#include "host/stamps.h"
+#include "host/tables.h"
+
+namespace empire {
+
+namespace {
+
+constexpr std::array<const char*, 16> kForeground = {
+    "~a", "~e", "~c", "~g", "~b", "~f", "~d", "~h", "~A", "~E", "~C", "~G", "~B", "~F", "~D", "~H"};
+constexpr std::array<const char*, 8> kBackground = {"~i", "~m", "~k", "~o", "~j", "~n", "~l", "~p"};
+
+using base::TrimRight;
+
+std::string C(int n) {
+  return HostColour(n, 0);
+}
+
+// The stored name of ship class k (19 characters, blank padded); empty outside the table.
+std::string StoredClass(int k) {
+  const auto name = host::StoredClassNameAt(k);
+  return name ? std::string(*name) : std::string();
+}
+
+std::string TrimmedClass(int k) {
+  return TrimRight(StoredClass(k));
+}
+
+std::string Decimal(std::int32_t n) {
+  return std::to_string(n);
+}
+
+std::string Amount(std::int32_t n) {
+  return base::GroupThousands(std::to_string(n));
+}
+
+}  // namespace
+
+std::string HostColour(int fg, int bg) {
+  std::string out;
+  const bool hasBg = bg >= 0 && bg <= 7;
+  if (fg >= 0 && fg <= 15) {
+    out = kForeground[static_cast<std::size_t>(fg)];
+    if (hasBg) out += kBackground[static_cast<std::size_t>(bg)];
+  } else if (fg >= 16 && fg <= 127) {
+    if (hasBg) out = kBackground[static_cast<std::size_t>(bg)];
+  } else if (fg >= 128 && fg <= 143) {
+    out = kForeground[static_cast<std::size_t>(fg - 128)];
+    out += "~8";
+  } else if (fg >= 144 && fg <= 255) {
+    out = "~8";
+  }
+  return out;
+}
+
+std::string ClassColour(int shipClass) {
+  struct Pair {
+    int fg, bg;
+  };
+  static constexpr std::array<Pair, 20> kColours = {
+      {{137, 0}, {2, 0},  {5, 0}, {6, 0},  {14, 0}, {4, 0}, {3, 0}, {9, 0},  {10, 0}, {11, 1},
+       {13, 0},  {11, 0}, {1, 7}, {12, 0}, {14, 1}, {4, 7}, {0, 4}, {12, 0}, {12, 0}, {12, 0}}};
+  if (shipClass < 0 || shipClass >= static_cast<int>(kColours.size())) return {};
+  const Pair p = kColours[static_cast<std::size_t>(shipClass)];
+  return HostColour(p.fg, p.bg);
+}
+
+std::string StripHostColours(std::string_view text) {
+  std::string out(text);
+  for (std::size_t pos = out.find('~'); pos != std::string::npos; pos = out.find('~')) {
+    out.erase(pos, pos + 1 < out.size() ? 2 : 1);
+  }
+  return out;
+}
+
+Notices::Notices(host::HostFiles& files, foundation::Console& console, const platform::Clock& clock)
+    : files_(files), console_(console), clock_(clock) {}
+
+void Notices::SetTimeSlice(std::function<void()> releaseTimeSlice) {
+  slice_ = std::move(releaseTimeSlice);
+}
+
+std::string Notices::Time() const {
+  return host::TimeStamp(clock_);
+}
+
+std::string Notices::Date() const {
+  return host::DateStamp(files_.Config().Today);
+}
+
+std::string Notices::AtStamp() const {
+  return " at " + C(14) + Time() + C(2) + " on " + C(14) + Date();
+}
+
+std::string Notices::Stamps() const {
+  return C(2) + AtStamp();
+}
+
+void Notices::Status(std::string_view text) {
+  console_.WriteStatus(base::Green() + std::string(text), true, true);
+}
+
+void Notices::SendToTrader(std::int32_t from, std::int32_t to, std::string_view text) {
+  host::MessageRecord rec{};
+  rec.ToUser = static_cast<std::int16_t>(to);
+  rec.FromUser = static_cast<std::int16_t>(from);
+  rec.Time.Set(Time());
+  rec.Date.Set(Date());
+  rec.Text.Set(text.substr(0, kNoticeLength));
+  files_.AddMessage(rec);
+}
+
+void Notices::SendToCorporation(std::int32_t from, std::int32_t owner, std::string_view text) {
+  host::UserRecord trader{};
+  for (std::int32_t i = 1; i <= files_.Config().Users; ++i) {
+    if (slice_) slice_();
+    files_.ReadUser(i, trader);
+    // Corp 0 is no corporation: an owner field holding -10 (no code the host game writes)
+    // must not reach every trader outside a corporation.
+    if (trader.Corp != 0 && -10 - static_cast<std::int32_t>(trader.Corp) == owner) {
+      SendToTrader(from, i, text);
+    }
+  }
+}
+
+void Notices::SendToOwner(std::int32_t from, std::int32_t owner, std::string_view text) {
+  if (ReachesCorporation(owner)) {
+    SendToCorporation(from, owner, text);  // owner 0 matches nobody
+  } else {
+    SendToTrader(from, owner, text);
+  }
+}
+
+void Notices::Journal(std::string_view text) {
+  files_.AppendJournal(text.substr(0, kNoticeLength));
+}
+
+void Notices::Notice(std::string_view status, std::int32_t from, std::int32_t owner,
+                     std::string_view text) {
+  Status(status);
+  SendToOwner(from, owner, text);
+}
+
+void Notices::JournalEntry(std::string_view status, std::string_view text) {
+  if (!status.empty()) Status(status);
+  Journal(text);
+}
+
+// --- Notices to owners ----------------------------------------------------------------------
+
+void Notices::NotifyPlanetDestroyed(std::int32_t owner, std::string_view actorName,
+                                    std::string_view planet) {
+  const std::string a = TrimRight(actorName), p = TrimRight(planet);
+  Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner,
+         C(11) + a + C(140) + " DESTROYED " + C(2) + " the planet " + C(5) + p + C(2) +
+             " with an " + C(12) + "atomic detonator " + C(2) + "at " + C(14) + Time() + C(2) +
+             " on " + C(14) + Date());
+  JournalEntry("      \xAF Writing Planet Destroyed Message to Daily Journal... ",
+               C(11) + a + C(140) + " DESTROYED " + C(2) + " the planet " + C(5) + p);
+}
+
+void Notices::NotifyPlanetCaptured(std::int32_t owner, std::string_view actorName,
+                                   std::string_view planet) {
+  const std::string text = C(11) + TrimRight(actorName) + C(140) + " CAPTURED " + C(2) +
+                           " the planet " + C(5) + TrimRight(planet) + Stamps();
+  Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner, text);
+  JournalEntry("      \xAF Writing Message to Daily Journal... ", text);
+}
+
+void Notices::NotifyLimpetActivated(std::int32_t owner, std::int32_t sector) {
+  Notice("        \xAF Sending Message to Limpet Owner... ", -3, owner,
+         C(2) + "Limpet mine activated in " + C(14) + Decimal(sector) + Stamps());
+}
+
+void Notices::NotifyMinesDisrupted(std::int32_t owner, std::string_view actorName,
+                                   std::int32_t count, std::int32_t sector) {
+  Notice("      \xAF Sending Mines Disrupted Message to Mine Owner... ", 0, owner,
+         C(11) + TrimRight(actorName) + C(12) + " disrupted " + C(14) + Decimal(count) + C(2) +
+             " of your mines in sector " + C(14) + Decimal(sector));
+}
+
+void Notices::NotifyMineDamage(std::int32_t owner, std::string_view actorName, int shipClass,
+                               std::int32_t sector, std::int32_t amount) {
+  Notice("      \xAF Sending Damage Message to Mine Owner... ", 0, owner,
+         C(2) + "Your mines in sector " + C(14) + Decimal(sector) + C(2) + " did " + C(12) +
+             Amount(amount) + C(2) + " points damage to " + C(11) + TrimRight(actorName) + C(2) +
+             "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
+}
+
+void Notices::NotifyMineKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                             std::int32_t sector) {
+  const std::string a = TrimRight(actorName);
+  Notice("      \xAF Sending Ship Destroyed Message to Mine Owner... ", 0, owner,
+         C(2) + "Your mines in sector " + C(14) + Decimal(sector) + C(140) + " DESTROYED " + C(11) +
+             a + C(2) + "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
+  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+               C(11) + a + C(2) + "'s " + ClassColour(shipClass) + StoredClass(shipClass) + C(2) +
+                   " was " + C(140) + "DESTROYED" + C(2) + " by some mines" + AtStamp());
+}
+
+void Notices::NotifyQuasarBlast(std::int32_t owner, std::string_view actorName,
+                                std::string_view planet, std::int32_t amount, CannonLevel level) {
+  const std::string a = TrimRight(actorName);
+  Notice("      \xAF Sending Quasar Message to Planet Owner... ", 0, owner,
+         C(2) + "Quasar Cannon on planet " + C(5) + TrimRight(planet) + C(12) + " blasted " +
+             C(11) + a + C(2) + " for " + C(12) + Amount(amount) + C(2) + " points(" +
+             (level == CannonLevel::Sector ? "sect" : "atmos") + ") at " + C(14) + Time() + C(2) +
+             " on " + C(14) + Date());
+  JournalEntry("      \xAF Writing Quasar Message to Daily Journal... ",
+               C(11) + a + C(2) + " was blasted by a Quasar Cannon!");
+}
+
+void Notices::NotifyQuasarKill(std::int32_t owner, std::string_view actorName,
+                               std::string_view planet, int shipClass) {
+  const std::string a = TrimRight(actorName);
+  const std::string ship = ClassColour(shipClass) + StoredClass(shipClass);
+  Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
+         C(2) + "Quasar Cannon on planet " + C(5) + TrimRight(planet) + C(140) + " DESTROYED " +
+             C(11) + a + C(2) + "'s " + ship + Stamps());
+  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+               C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
+                   " by a Quasar Cannon!");
+}
+
+void Notices::NotifyFighterDamage(std::int32_t owner, std::string_view actorName, int shipClass,
+                                  std::int32_t sector, std::int32_t amount) {
+  Notice("      \xAF Sending Fighter Attack Message to Fighter Owner... ", -2, owner,
+         C(2) + "Your fighters in sector " + C(14) + Decimal(sector) + C(2) + " did " + C(12) +
+             Amount(amount) + C(2) + " points damage to " + C(11) + TrimRight(actorName) + C(2) +
+             "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
+}
+
+void Notices::NotifyFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                                std::int32_t sector) {
+  Notice("      \xAF Sending Ship Destroyed Message to Fighter Owner... ", -3, owner,
+         C(2) + "Your fighters in sector " + C(14) + Decimal(sector) + C(140) + " DESTROYED " +
+             C(11) + TrimRight(actorName) + C(2) + "'s " + ClassColour(shipClass) +
+             StoredClass(shipClass));
+}
+
+void Notices::NotifyFightersLost(std::int32_t owner, std::string_view actorName,
+                                 std::int32_t count) {
+  Notice("      \xAF Sending Fighters Destroyed Message to Fighter Owner... ", -2, owner,
+         C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Decimal(count) + C(2) +
+             " of your fighters" + AtStamp());
+}
+
+void Notices::NotifyShipDestroyed(std::int32_t owner, std::string_view actorName,
+                                  std::string_view victimName, int victimClass) {
+  const std::string a = TrimRight(actorName);
+  const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
+  Notice("      \xAF Sending Destroyed Ship Message to Ship Owner... ", 0, owner,
+         C(11) + a + C(140) + " DESTROYED" + C(2) + " your " + victimShip + Stamps());
+  JournalEntry("      \xAF Writing Destroyed Ship Message to Daily Journal... ",
+               C(11) + a + C(140) + " DESTROYED " + C(11) + TrimRight(victimName) + C(2) + "'s " +
+                   victimShip + Stamps());
+}
+
+void Notices::NotifyAttackerDestroyed(std::int32_t owner, std::string_view actorName, int shipClass,
+                                      std::string_view victimName, int victimClass) {
+  const std::string a = TrimRight(actorName);
+  const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
+  const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
+  Notice("      \xAF Sending Ship Destroyed Message to Ship Owner... ", 0, owner,
+         C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
+             " while attacking your " + victimShip + Stamps());
+  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+               C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
+                   " while attacking " + C(11) + TrimRight(victimName) + C(2) + "'s " + victimShip);
+}
+
+void Notices::NotifyPlanetInvaded(std::int32_t owner, std::string_view actorName,
+                                  std::string_view planet) {
+  const std::string head =
+      C(11) + TrimRight(actorName) + C(140) + " invaded " + C(5) + TrimRight(planet);
+  Notice("      \xAF Sending Planet Attack Message to Planet Owner... ", 0, owner, head + Stamps());
+  JournalEntry("      \xAF Writing Planet Attack Message to Daily Journal... ", head);
+}
+
+void Notices::NotifyShieldsDestroyed(std::int32_t owner, std::string_view actorName,
+                                     std::int32_t amount, std::string_view planet) {
+  Notice("      \xAF Sending Planetary Shields Destroyed Message to Planet Owner... ", 0, owner,
+         C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Amount(amount) + C(2) +
+             " shields on " + C(5) + TrimRight(planet) + Stamps());
+}
+
+void Notices::NotifyPlanetFightersLost(std::int32_t owner, std::string_view actorName,
+                                       std::int32_t amount, std::string_view planet) {
+  Notice("      \xAF Sending Fighters Destroyed Message to Planet Owner... ", 0, owner,
+         C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Amount(amount) + C(2) +
+             " of your fighters on planet " + C(5) + TrimRight(planet) + Stamps());
+}
+
+void Notices::NotifyPlanetFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
+                                      std::string_view planet) {
+  const std::string a = TrimRight(actorName);
+  const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
+  Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
+         C(2) + "Your fighters on " + C(5) + TrimRight(planet) + C(140) + " DESTROYED " + C(11) +
+             a + C(2) + "'s " + ship + Stamps());
+  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+               C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
+                   " by some fighters!");
+}
+
+// --- Journal entries only -------------------------------------------------------------------
+
+void Notices::JournalSelfDestruct(std::string_view actorName) {
+  JournalEntry("      \xAF Writing Self Destruct Message to Daily Journal... ",
+               C(11) + TrimRight(actorName) + C(2) + " self-destructed" + AtStamp());
+}
+
+void Notices::JournalPortDestroyed(std::string_view actorName, std::int32_t sector) {
+  JournalEntry("      \xAF Writing Port Destroyed Message to Daily Journal... ",
+               C(11) + TrimRight(actorName) + C(140) + " DESTROYED" + C(2) +
+                   " the Star Port in sector " + C(14) + Decimal(sector) + Stamps());
+}
+
+void Notices::JournalPhotonLaunch(std::string_view actorName) {
+  JournalEntry(
+      {}, C(11) + TrimRight(actorName) + C(2) + " launched a Photon Missle somewhere" + AtStamp());
+}
+
+void Notices::JournalHazardLoss(std::string_view actorName, int shipClass) {
+  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+               C(11) + TrimRight(actorName) + C(2) + "'s " + ClassColour(shipClass) +
+                   StoredClass(shipClass) + C(2) + " was " + C(140) + "destroyed" + C(2) +
+                   " by collision with a Navigational Hazzard!");
+}
+
+void Notices::JournalFedAttack(std::string_view actorName) {
+  JournalEntry(
+      "      \xAF Writing Ship Attack Message to Daily Journal... ",
+      C(11) + TrimRight(actorName) + C(2) + " attacked someone in the Federation" + AtStamp());
+}
+
+void Notices::JournalRadiation(std::string_view actorName, std::string_view victimName) {
+  JournalEntry("      \xAF Writing Radiation Damage Message to Daily Journal... ",
+               C(11) + TrimRight(actorName) + C(2) + " took radiation damage attacking " + C(11) +
+                   TrimRight(victimName));
+}
+
+void Notices::JournalRetreat(std::string_view actorName, std::string_view planet) {
+  JournalEntry(
+      "      \xAF Writing Retreat Message to Daily Journal... ",
+      C(11) + TrimRight(actorName) + C(2) + " was defeated invading " + C(5) + TrimRight(planet));
+}
+
+// --- Deleting messages ----------------------------------------------------------------------
+
+void Notices::DeleteMessagesTo(std::int32_t n) {
+  const std::int32_t count = files_.RecordCount(host::HostFile::Messages);
+  if (count < 2) return;
+  host::MessageRecord rec{};
+  for (std::int32_t i = 1; i < count; ++i) {
+    if (slice_) slice_();
+    files_.ReadMessage(i, rec);
+    if (rec.ToUser != n) continue;
+    using base::LightGreen;
+    using base::LightRed;
+    using base::Red;
+    console_.WriteStatus(Red() + "  \xAF Message To [" + LightRed() + Decimal(rec.ToUser) + Red() +
+                             "] From [" + LightRed() + Decimal(rec.FromUser) + Red() +
+                             "], Dated [" + LightRed() + rec.Date.Get() + Red() + "] at [" +
+                             LightRed() + rec.Time.Get() + Red() + "] Deleted...",
+                         true, true);
+    console_.WriteStatus(LightGreen() + StripHostColours(rec.Text.Get()), true, true);
+    rec.FromUser = 0;
+    rec.ToUser = 0;
+    rec.Text.Clear();
+    rec.Time.Clear();
+    rec.Date.Clear();
+    files_.WriteAlien(i, rec);
+  }
+}
+
+}  // namespace empire

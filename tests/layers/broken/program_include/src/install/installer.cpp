@@ -1,0 +1,1 @@
+#include "turnreset/turn_reset.h"
