@@ -327,6 +327,7 @@ void FdOutput::Write(std::string_view bytes) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (error_ == 0) error_ = errno;
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -19,14 +19,17 @@ char Cp437ToAscii(unsigned char c);
 // SGR sequence for a PC attribute, starting with a reset.
 std::string AttributeSgr(std::uint8_t attr);
 
-// Writes to a file descriptor, all of it, retrying on EINTR; errors are dropped.
+// Writes to a file descriptor, all of it, retrying on EINTR. A failed write loses its bytes
+// and is remembered, nothing more: screen output must not end a run.
 class FdOutput : public Output {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
   void Write(std::string_view bytes) override;
+  int Error() const override { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 // Whether descriptor fd is a terminal, and whether the locale's character set is UTF-8

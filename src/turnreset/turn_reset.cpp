@@ -22,7 +22,7 @@ const foundation::ProgramHelp kTurnResetHelp{
     "and kept; none changes what the program does.\n"
     "Exit codes: 0 done; 1 the game configuration could not be read; host file\n"
     "errors end the program with that file's code (TWUSER.DAT 9).\n",
-    "[NAME:VALUE]... | @FILE"};
+    "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {
   foundation::Console& console = ctx.console;

@@ -31,6 +31,7 @@ const foundation::ProgramHelp kUninstallerHelp = {
     "Exit codes: 0 removed; 1 no game configuration or no GRAXIANS.DAT; 2 to 11 a host\n"
     "file failed.\n",
     "[NAME:VALUE]... | @FILE",
+    true,
 };
 
 namespace {
