@@ -56,6 +56,14 @@ void WriteLines(LaneContext& context, std::string_view name,
 std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
   std::string answer;
   console.Write(LightGreen());
+  // An answer given ahead on a file or pipe is shown as if typed; only what could be typed.
+  if (std::string given; keyboard.ReadInputLine(given)) {
+    for (char c : given) {
+      if (c >= 32 && c < 127 && answer.size() < kMaxAnswer) answer.push_back(c);
+    }
+    console.Write(answer + "\r\n");
+    return answer;
+  }
   for (;;) {
     const int key = keyboard.GetKey();
     if (key == platform::kKeyEnter) break;
@@ -78,7 +86,8 @@ std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
   return answer;
 }
 
-std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) {
+std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard,
+                                std::optional<std::int32_t> given) {
   auto line = [&](const std::string& text) { console.WriteStatus(text, true, false); };
   line("");
   line(Green() + "Enter the value you used for the " + LightGreen() + "Maximum Course Length" +
@@ -97,6 +106,10 @@ std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) 
   line("");
   console.GotoXY(1, 17);
   console.WriteStatus(Green() + "Maximum Course Length (ENTER = 255): ", false, false);
+  if (given) {
+    console.Write(LightGreen() + std::to_string(*given) + "\r\n");
+    return MaxCourseLengthFromAnswer(std::to_string(*given));
+  }
   return MaxCourseLengthFromAnswer(ReadAnswer(console, keyboard));
 }
 
@@ -185,7 +198,7 @@ bool SpaceLanes::ComputeSpaceLanes(LaneContext& context) {
     nav.SetMaxCourseLength(
         MaxCourseLengthFromFile(FirstLine(context.workingDir, kMaxHopsFile).value_or("")));
   } else {
-    nav.SetMaxCourseLength(AskMaxCourseLength(console, context.keyboard));
+    nav.SetMaxCourseLength(AskMaxCourseLength(console, context.keyboard, context.maxCourseLength));
   }
 
   nav.LoadWarpMap(context.files, console, context.releaseTimeSlice);
