@@ -27,8 +27,14 @@ std::string OptionLine(std::string_view names, std::string_view description) {
   return s + std::string(description);
 }
 
-// The DOS-style switches, read later by the keyboard start-up: "K" and "NOIDLE" after "-"
-// or "/", in any case.
+bool ParseWhole(std::string_view text, std::int64_t& value) {
+  if (text.empty()) return false;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
 bool IsKeyboardSwitch(std::string_view a) {
   if (a.size() < 2 || (a[0] != '-' && a[0] != '/')) return false;
   std::string rest(a.substr(1));
@@ -37,14 +43,6 @@ bool IsKeyboardSwitch(std::string_view a) {
   }
   return rest == "K" || rest == "NOIDLE";
 }
-
-bool ParseWhole(std::string_view text, std::int64_t& value) {
-  if (text.empty()) return false;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
-}  // namespace
 
 std::string HelpText(const ProgramHelp& help) {
   std::string s = "Usage: " + std::string(help.name) + " [OPTION]... [/K] [/NOIDLE]";

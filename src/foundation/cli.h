@@ -67,4 +67,7 @@ std::string VersionText(const ProgramHelp& help);
 // "<name>: <problem>\nTry '<name> --help' for more information.\n"
 std::string UsageErrorText(std::string_view name, std::string_view problem);
 
+// The DOS-style switches "K" and "NOIDLE" after "-" or "/", in any case.
+bool IsKeyboardSwitch(std::string_view argument);
+
 }  // namespace foundation

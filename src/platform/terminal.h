@@ -4,6 +4,7 @@
 // look-alikes where the terminal cannot show UTF-8.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace platform {
 // One code page 437 character as UTF-8 (0 and 255 as blanks), or as one ASCII character.
 std::string_view Cp437ToUtf8(unsigned char c);
 char Cp437ToAscii(unsigned char c);
+// The code page 437 character of a Unicode character typed on a terminal, among 128 to 254
+// (the positions below 32 are control codes in a text file, 26 its end; 127 and 255 are
+// no letters); nothing for any other.
+std::optional<unsigned char> Cp437FromUnicode(std::uint32_t codePoint);
 
 // SGR sequence for a PC attribute, starting with a reset.
 std::string AttributeSgr(std::uint8_t attr);
