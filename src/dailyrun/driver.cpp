@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dailyrun/day.h"
+#include "empire/backup.h"
 #include "empire/names.h"
 #include "foundation/colours.h"
 #include "host/host_files.h"
@@ -120,6 +121,8 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   navigation::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
+  // A day off changes no host record and needs no backup.
+  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
   PrepareNavigation(day);
   day.empire = foundation::ReadEmpireState(ctx.workDir, ctx.console);

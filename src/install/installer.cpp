@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dailyrun/notices.h"
+#include "empire/backup.h"
 #include "foundation/colours.h"
 #include "foundation/state_file.h"
 #include "foundation/text.h"
@@ -175,6 +176,7 @@ void InstallerBody(InstallContext& in) {
     platform::EndProgram(1);
   }
 
+  empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
   in.Files().OpenAll();
 
   navigation::LaneContext lanes{

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "empire/backup.h"
 #include "foundation/colours.h"
 #include "foundation/text.h"
 #include "host/records.h"
@@ -62,6 +63,7 @@ void ResetTurns(foundation::EngineContext& ctx) {
 }
 
 void TurnResetBody(foundation::EngineContext& ctx) {
+  empire::BackUpBeforeWriting(ctx, kTurnResetHelp.name);
   ctx.Files().OpenAll();
   ResetTurns(ctx);
   ctx.Files().CloseAll();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dailyrun/notices.h"
+#include "empire/backup.h"
 #include "foundation/colours.h"
 #include "foundation/state_file.h"
 #include "foundation/text.h"
@@ -261,6 +262,7 @@ void RemoveEmpire(foundation::EngineContext& ctx, bool restore,
 
 void UninstallerBody(foundation::EngineContext& ctx) {
   ctx.empire = foundation::ReadEmpireState(ctx.workDir, ctx.console);
+  empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.Files().OpenAll();
   ctx.console.ConfineFromCursor(23);
 
