@@ -102,17 +102,17 @@ std::vector<std::string_view> ModuleFilesToKeep() {
 
 std::vector<KeptFile> FindKeptFiles(const fs::path& moduleDir, std::string_view hostDirectory) {
   std::vector<KeptFile> files;
-  auto add = [&](std::string_view name, const std::string& dosName, bool game) {
+  auto add = [&](std::string_view name, const std::string& dosName, std::size_t recordSize) {
     const platform::DosPath where = platform::ResolveDosPath(moduleDir, dosName);
     std::error_code ec;
     const fs::file_status st = fs::status(where.path, ec);
     if (where.error == 0 && !fs::is_regular_file(st)) return;
-    files.push_back({name, where.path, where.error == 0, game});
+    files.push_back({name, where.path, where.error == 0, recordSize != 0, recordSize});
   };
   for (const host::HostFileName& f : host::HostFileNames()) {
-    add(f.name, std::string(hostDirectory) + std::string(f.name), true);
+    add(f.name, std::string(hostDirectory) + std::string(f.name), f.recordSize);
   }
-  for (std::string_view name : ModuleFilesToKeep()) add(name, std::string(name), false);
+  for (std::string_view name : ModuleFilesToKeep()) add(name, std::string(name), 0);
   return files;
 }
 

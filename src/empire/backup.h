@@ -34,7 +34,8 @@ struct KeptFile {
   std::string_view name;  // the DOS name, e.g. "TWUSER.DAT"
   std::filesystem::path path;
   bool exists = false;
-  bool game = false;  // a host file (else a module file)
+  bool game = false;           // a host file (else a module file)
+  std::size_t recordSize = 0;  // of a host file
 };
 
 // Every host file of the set (in `hostDirectory`, the PathToTW directory as the host layer

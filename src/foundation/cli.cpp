@@ -62,6 +62,12 @@ std::string HelpText(const ProgramHelp& help) {
       "    --color=WHEN",
       "colours on standard output: auto (on a terminal\n"
       "                          unless NO_COLOR is set; the default), always or never\n");
+  if (help.dryRun) {
+    s += OptionLine("-n, --dry-run",
+                    "run on a copy of the game's and the module's files\n"
+                    "                          and show what would change; the real files are\n"
+                    "                          not touched and no backup is made\n");
+  }
   for (const NumberOption& o : help.numberOptions) {
     s += OptionLine("    " + std::string(o.name) + "=N", o.description);
   }
@@ -125,7 +131,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& argv, const 
       return std::nullopt;
     };
 
-    if (inlineValue && (name == "--help" || name == "--version" || name == "--quiet")) {
+    if (inlineValue && (name == "--help" || name == "--version" || name == "--quiet" ||
+                        (help.dryRun && name == "--dry-run"))) {
       return usage("option '" + std::string(name) + "' takes no value");
     }
     if (a == "--") {
@@ -136,6 +143,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& argv, const 
       return show(VersionText(help));
     } else if (a == "--quiet" || a == "-q") {
       result.quiet = true;
+    } else if (help.dryRun && (a == "--dry-run" || a == "-n")) {
+      result.dryRun = true;
     } else if (name == "--directory" || a == "-C") {
       auto dir = value();
       if (!dir || dir->empty())

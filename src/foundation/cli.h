@@ -43,6 +43,8 @@ struct ProgramHelp {
   // arguments too, not options.
   bool parameters = false;
   std::span<const NumberOption> numberOptions = {};
+  // --dry-run, -n: the program can run on a copy of the files and show what would change.
+  bool dryRun = false;
 };
 
 struct CommandLine {
@@ -52,6 +54,7 @@ struct CommandLine {
   std::optional<std::string> directory;  // -C DIR, as given
   // The number options given, by name ("--max-course-length").
   std::map<std::string, std::int64_t, std::less<>> numbers;
+  bool dryRun = false;
 };
 
 // Parses argv[1..]. Returns an exit code when the program must end at once: 0 after --help

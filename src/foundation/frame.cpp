@@ -132,7 +132,8 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
     if (program.startup) program.startup(ctx);
     if (program.readParameters) {
-      ctx.parameters = ReadParameters(ctx.args, ctx.workDir, ctx.console);
+      ctx.parameters = ReadParameters(
+          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, ctx.console);
     }
     ctx.timer.InitTimer();
     ctx.exitHandlers.Install([&ctx] { ctx.timer.RestoreTimer(); });
@@ -141,6 +142,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     if (program.dailyRun) SetBuiltInDays(ctx.settings, ctx.clock);
     ConsoleSettingsStatus status(ctx.console);
     ReadSettings(ctx.settings, ctx.workDir, ctx.clock, ctx.random, status);
+    if (ctx.adjustSettings) ctx.adjustSettings(ctx.settings);
     ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
@@ -205,6 +207,7 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
                  : Console::ForStdout(line.colour);
   EngineContext ctx(*workDir, line.args, *clock, *random, *console);
   ctx.numbers = line.numbers;
+  ctx.dryRun = line.dryRun;
   // A quiet run asks nothing of a terminal; an answer on a redirected input still counts.
   platform::ScriptedKeyboard noKeys;
   if (line.quiet && platform::IsTerminal(0)) ctx.SetKeyboard(&noKeys);
