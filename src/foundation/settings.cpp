@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "platform/clock.h"
 #include "platform/country.h"
+#include "platform/plain_files.h"
 #include "platform/random.h"
 
 namespace foundation {
@@ -153,11 +154,12 @@ std::int32_t IniParseNumber(std::string_view value) {
   return TextToLong(value);
 }
 
-bool IniFile::IniOpen(const std::filesystem::path& name) {
+bool IniFile::IniOpen(const std::filesystem::path& name, bool plainFileOnly) {
   IniClose();
   // Read with stdio: a stream's read error (a directory of that name, a failing disk) would
   // throw out of the reader instead of counting as a file that cannot be read.
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f =
+      plainFileOnly ? platform::OpenRegularForReading(name) : std::fopen(name.c_str(), "rb");
   if (f == nullptr) return false;
   std::string bytes;
   char buffer[4096];
@@ -244,9 +246,9 @@ IniWriter::~IniWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool IniWriter::IniCreate(const std::filesystem::path& name) {
+bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
-  file_ = std::fopen(name.c_str(), "wb");
+  file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
   ok_ = file_ != nullptr;
   return ok_;
 }
@@ -369,7 +371,8 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
 bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir,
                   SettingsWindows& windows) {
   IniFile ini;
-  if (!ini.IniOpen(workDir / kSettingsFileName)) {
+  // The operator's own file only: a pipe or a device of that name would hold the editor.
+  if (!ini.IniOpen(workDir / kSettingsFileName, true)) {
     windows.Message(" Unable to Open GRAXIANS.INI, default values will be used. ");
     return false;
   }
@@ -419,7 +422,15 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
   const std::filesystem::path file = workDir / kSettingsFileName;
   std::error_code ec;
   std::filesystem::path moved;  // where the previous file went, if it moved
-  if (std::filesystem::exists(file, ec)) {
+  // The new file keeps the old one's access (it holds the empire password). Only a regular
+  // file is moved away and replaced; a pipe, a device or a directory stays as it is.
+  platform::FileAccess access;
+  const platform::FileKind kind = platform::KindOf(file, &access);
+  if (kind == platform::FileKind::Other) {
+    windows.Message(" Unable to create GRAXIANS.INI. ");
+    return false;
+  }
+  if (kind == platform::FileKind::Regular) {
     // Never replace an existing backup: when the move fails the file is overwritten below.
     const std::filesystem::path backup = BackupName(workDir);
     if (!std::filesystem::exists(backup, ec)) {
@@ -428,7 +439,7 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
     }
   }
   IniWriter out;
-  if (!out.IniCreate(file)) {
+  if (!out.IniCreate(file, kind == platform::FileKind::Regular ? &access : nullptr)) {
     windows.Message(" Unable to create GRAXIANS.INI. ");
     return false;
   }
