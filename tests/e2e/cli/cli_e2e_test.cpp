@@ -3,6 +3,9 @@
 // options -q, -C and --max-course-length do what they say.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +231,41 @@ TEST_F(CommandLines, QuietRunsKeepTheirScreenForAFailure) {
   EXPECT_EQ(refused.out, "");
   EXPECT_TRUE(Contains(refused.err, "Uninstall file: GRAXIANS.UI found.")) << refused.err;
   EXPECT_TRUE(Contains(refused.err, "INSTALLATION UTILITY")) << refused.err;
+}
+
+// On a terminal a quiet run does not ask: the question would stand on no screen.
+TEST_F(CommandLines, QuietRunOnATerminalAsksNothing) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(mod.c_str()) != 0) ::_exit(126);
+    const std::string program = std::string(GRAX_BIN_DIR) + "/graxinst";
+    ::execl(program.c_str(), program.c_str(), "-q", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Read what it shows until it ends; a run that waits for an answer is ended after 20 s.
+  std::string shown;
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting: " << shown;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(ReadBytes(mod / "MAXHOPS.DAT"), "255\r\n");
 }
 
 // -C names the module directory as make -C does; a relative one is taken from where the
