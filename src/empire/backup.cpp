@@ -53,6 +53,13 @@ std::vector<Folder> ListBackups(const fs::path& root) {
   return found;
 }
 
+// Without "..": PathToTW is often relative to the module directory.
+std::string Shown(const fs::path& path) {
+  std::error_code ec;
+  const fs::path plain = fs::weakly_canonical(path, ec);
+  return (ec ? path : plain).string();
+}
+
 // Where each file goes back, and which files were not there: a restore has to delete those
 // again for the universe and the module files to agree.
 std::string RestoreNotes(std::string_view program, const platform::DateTime& at,
@@ -69,11 +76,11 @@ std::string RestoreNotes(std::string_view program, const platform::DateTime& at,
     if (!f.exists) continue;
     const fs::path inside =
         f.game ? fs::path(kBackupGameFolder) / f.path.filename() : f.path.filename();
-    text += inside.string() + " -> " + f.path.string() + "\n";
+    text += inside.string() + " -> " + Shown(f.path) + "\n";
   }
   std::string missing;
   for (const KeptFile& f : files) {
-    if (!f.exists) missing += f.path.string() + "\n";
+    if (!f.exists) missing += Shown(f.path) + "\n";
   }
   if (!missing.empty()) text += "\nNot there at the time (delete them when restoring):\n" + missing;
   return text;
