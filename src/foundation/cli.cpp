@@ -66,7 +66,8 @@ std::string HelpText(const ProgramHelp& help) {
     s += OptionLine("-n, --dry-run",
                     "run on a copy of the game's and the module's files\n"
                     "                          and show what would change; the real files are\n"
-                    "                          not touched and no backup is made\n");
+                    "                          not touched and no backup is made. The exit code\n"
+                    "                          is the run's, 98 when the copy cannot be made\n");
   }
   for (const NumberOption& o : help.numberOptions) {
     s += OptionLine("    " + std::string(o.name) + "=N", o.description);

@@ -43,7 +43,7 @@ const foundation::ProgramHelp kInstallerHelp = {
     "is a file or a pipe (ENTER, an empty input or no terminal: 255).\n"
     "Exit codes: 0 installed; 1 GRAXIANS.UI exists, no game configuration, no space\n"
     "lanes or no nebula fits; 99 too few empty records or GRAXIANS.DAT not creatable;\n"
-    "2 to 11 a host file failed.\n",
+    "98 the backup into GRAXBACK could not be made; 2 to 11 a host file failed.\n",
     "",
     false,
     kInstallerOptions,

@@ -29,8 +29,8 @@ const foundation::ProgramHelp kUninstallerHelp = {
     "removes THE GRAXIANS from the TradeWars 2002 universe named by PathToTW in GRAXIANS.INI",
     "Run it in the directory that holds GRAXIANS.INI, GRAXIANS.DAT and GRAXIANS.UI, while\n"
     "the game is down. It asks nothing.\n"
-    "Exit codes: 0 removed; 1 no game configuration or no GRAXIANS.DAT; 2 to 11 a host\n"
-    "file failed.\n",
+    "Exit codes: 0 removed; 1 no game configuration or no GRAXIANS.DAT; 98 the backup\n"
+    "into GRAXBACK could not be made; 2 to 11 a host file failed.\n",
     "[NAME:VALUE]... | @FILE",
     true,
 };
