@@ -33,7 +33,8 @@ const char* const kTwdumpUsage =
     "  --fields A,B     only these fields (names as shown, any case)\n"
     "  --colour WHEN    colours of message and journal texts: auto (when standard output\n"
     "                   is a terminal), always, never; without colours the codes are removed\n"
-    "  --help           this text\n";
+    "  -h, --help       this text\n"
+    "  --version        the version\n";
 
 namespace {
 

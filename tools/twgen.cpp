@@ -32,8 +32,9 @@ const char* const kTwgenUsage =
     "  --max-corp-members N        most traders per corporation (5)\n"
     "  --max-planets-per-sector N  most planets per sector (5)\n"
     "  --days-out N                days a destroyed trader stays out (1)\n"
-    "  --quiet                     no summary\n"
-    "  --help                      this text\n";
+    "  -q, --quiet                 no summary\n"
+    "  -h, --help                  this text\n"
+    "      --version               the version\n";
 
 namespace {
 
@@ -94,7 +95,7 @@ int RunTwgen(const std::vector<std::string>& args, platform::Output& out, platfo
       out.Write("twgen (graxians) " GRAX_VERSION "\n");
       return 0;
     }
-    if (a == "--quiet") {
+    if (a == "--quiet" || a == "-q") {
       quiet = true;
       continue;
     }

@@ -5,6 +5,7 @@
 
 #include "base/colours.h"
 #include "dailyrun/day.h"
+#include "empire/backup.h"
 #include "empire/names.h"
 #include "host/host_files.h"
 #include "host/records.h"
@@ -28,7 +29,8 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "in GRAXIANS.INI decide whether it plays and restocks today.\n"
     "Exit codes: 0 done (also when today is not a day to run); 1 no game configuration,\n"
     "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
-    "have; 99 the space lanes could not be prepared; 2 to 11 a host file failed.\n",
+    "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
+    "not be made; 2 to 11 a host file failed.\n",
 };
 
 namespace {
@@ -120,6 +122,8 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   navigation::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
+  // A day off changes no host record and needs no backup.
+  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
   PrepareNavigation(day);
   day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);

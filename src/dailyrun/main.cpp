@@ -1,6 +1,6 @@
 #include "dailyrun/day.h"
-#include "foundation/frame.h"
+#include "empire/dry_run.h"
 
 int main(int argc, char** argv) {
-  return foundation::EngineMain(argc, argv, dailyrun::kDailyRunHelp, dailyrun::RunDailyRun);
+  return empire::DryRunnableMain(argc, argv, dailyrun::kDailyRunHelp, dailyrun::RunDailyRun);
 }

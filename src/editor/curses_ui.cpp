@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "editor/palette.h"
+#include "platform/terminal.h"
 
 namespace editor {
 
@@ -153,6 +154,10 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  // Home and End come in either encoding whatever TERM says (tmux and PuTTY send the
+  // VT220 ones under an xterm TERM); an unknown sequence would read as Esc and quit a menu.
+  for (const char* home : {"\x1b[1~", "\x1b[H", "\x1bOH"}) define_key(home, KEY_HOME);
+  for (const char* end : {"\x1b[4~", "\x1b[F", "\x1bOF"}) define_key(end, KEY_END);
   set_escdelay(100);
   if (has_colors() && start_color() == OK) {
     t->colours_ = COLORS;
@@ -369,8 +374,9 @@ Key Terminal::ReadKey(WINDOW* w) {
         return Key::Of(KeyCode::Insert);
       default:
         if (ch >= 32 && ch < 127) return Key::Char(static_cast<char>(ch));
-        // Other characters have no place in these fields.
-        return Key::Char('\x7f');
+        // A character the code page holds is typed as its code-page byte; other characters
+        // have no place in these fields.
+        return Key::Char(static_cast<char>(platform::Cp437FromUnicode(ch).value_or(0x7f)));
     }
   }
 }

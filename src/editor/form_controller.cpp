@@ -1,6 +1,6 @@
 #include "editor/form_controller.h"
 
-#include <cctype>
+#include "platform/country.h"
 
 namespace editor {
 
@@ -72,7 +72,7 @@ void FormController::Type(char c) {
     surface_.Beep();
     return;
   }
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  c = platform::UpcaseTableChar(c);
   if (def.eraseOnFirstChar && e.Fresh()) e.Load("");
   if (e.Type(c) == FieldEditor::Result::Refused) {
     surface_.Beep();

@@ -28,7 +28,7 @@ enum class KeyCode {
 
 struct Key {
   KeyCode code = KeyCode::None;
-  char ch = 0;  // for KeyCode::Char: a printable ASCII character
+  char ch = 0;  // for KeyCode::Char: a code page 437 character
 
   static constexpr Key Of(KeyCode c) { return Key{c, 0}; }
   static constexpr Key Char(char c) { return Key{KeyCode::Char, c}; }

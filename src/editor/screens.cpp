@@ -73,7 +73,6 @@ ScreenDef Global() {
   FieldDef path =
       StringField("Path to TW:      [......................................................]", 10,
                   FieldKind::Text, &EditorSettings::PathToTW);
-  path.eraseOnFirstChar = true;
   path.moveOnWhenFull = true;
   s.fields.push_back(path);
   return s;
@@ -277,7 +276,7 @@ bool AcceptsChar(const FieldDef& field, char c) {
       return u >= 32 && u < 127 &&
              field.letters.find(static_cast<char>(std::toupper(u))) != std::string::npos;
     case FieldKind::Text:
-      return u >= 32 && u < 127;
+      return (u >= 32 && u < 127) || (u >= 128 && u < 255);
   }
   return false;
 }

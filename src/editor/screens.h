@@ -25,7 +25,8 @@ struct FieldDef {
   std::int64_t minimum = 0;  // number fields
   std::int64_t maximum = 0;
   std::string letters;  // letter fields: the accepted capitals
-  bool eraseOnFirstChar = false;
+  // The first character typed into a field the cursor has just entered replaces its value.
+  bool eraseOnFirstChar = true;
   bool moveOnWhenFull = false;
   PickKind pick = PickKind::None;
   std::function<std::string(const foundation::EditorSettings&)> get;
@@ -52,7 +53,8 @@ inline constexpr std::string_view kInvalidValue = "Invalid Value Entered - Press
 // "Error: Value must be in the range <min> to <max> - Press Any Key"
 std::string RangeMessage(std::int64_t minimum, std::int64_t maximum);
 
-// Whether the field takes the typed character (before upper-casing).
+// Whether the field takes the typed code page 437 character (before upper-casing): text
+// fields take every character from 32 to 254 but 127.
 bool AcceptsChar(const FieldDef& field, char c);
 
 // The message a field's text is refused with, or nothing when it may be left.

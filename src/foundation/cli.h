@@ -1,8 +1,13 @@
 #pragma once
-// What every program understands on its command line before anything else: --help,
-// --version and --color=auto|always|never. The DOS-style switches (/K, -NOIDLE, NAME:VALUE,
-// @file) are left in the arguments for the services that read them.
+// What every engine program understands on its command line before anything else: --help,
+// --version, --color, --quiet, --directory and the program's own numeric options. The
+// DOS-style switches (/K, -NOIDLE) and the parameters (NAME:VALUE, @file) are left in the
+// arguments for the services that read them; any other argument beginning with "-" is a
+// usage error, so that a mistyped option never runs the real work.
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +20,18 @@ class Output;
 
 namespace foundation {
 
+// Exit code of a command line the program does not understand.
+inline constexpr int kUsageExit = 2;
+
+// An option taking a whole number within a range: "--name N" or "--name=N".
+struct NumberOption {
+  std::string_view name;  // "--max-course-length"
+  std::int64_t minimum = 0;
+  std::int64_t maximum = 0;
+  // The help lines after the option's name, each ended by "\n"; later lines indented.
+  std::string_view description;
+};
+
 struct ProgramHelp {
   std::string_view name;     // "graxturn"
   std::string_view purpose;  // one line
@@ -22,20 +39,38 @@ struct ProgramHelp {
   std::string_view details;
   // What follows the options in the usage line, e.g. "[NAME:VALUE]... | @FILE".
   std::string_view arguments = "";
+  // The program reads NAME:VALUE arguments and @FILE; "-NAME:VALUE" and "-@FILE" are such
+  // arguments too, not options.
+  bool parameters = false;
+  std::span<const NumberOption> numberOptions = {};
+  // --dry-run, -n: the program can run on a copy of the files and show what would change.
+  bool dryRun = false;
 };
 
 struct CommandLine {
   std::vector<std::string> args;  // the arguments left for the program
   ColourChoice colour = ColourChoice::Auto;
+  bool quiet = false;
+  std::optional<std::string> directory;  // -C DIR, as given
+  // The number options given, by name ("--max-course-length").
+  std::map<std::string, std::int64_t, std::less<>> numbers;
+  bool dryRun = false;
 };
 
-// Parses argv[1..]. Returns an exit code when the program must end at once: 0 after
-// --help or --version (written to out), 1 after an invalid --color value (reported on err).
+// Parses argv[1..]. Returns an exit code when the program must end at once: 0 after --help
+// or --version written to out (1 when out could not take them), kUsageExit after a usage
+// error (reported on err).
 std::optional<int> ParseCommandLine(const std::vector<std::string>& argv, const ProgramHelp& help,
                                     CommandLine& result, platform::Output& out,
                                     platform::Output& err);
 
 std::string HelpText(const ProgramHelp& help);
 std::string VersionText(const ProgramHelp& help);
+
+// "<name>: <problem>\nTry '<name> --help' for more information.\n"
+std::string UsageErrorText(std::string_view name, std::string_view problem);
+
+// The DOS-style switches "K" and "NOIDLE" after "-" or "/", in any case.
+bool IsKeyboardSwitch(std::string_view argument);
 
 }  // namespace foundation

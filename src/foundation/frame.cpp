@@ -1,8 +1,11 @@
 #include "foundation/frame.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 
 #include "base/dates.h"
 #include "foundation/banner.h"
@@ -35,6 +38,30 @@ std::string TwoDigits(int n) {
   n %= 100;
   if (n < 0) n = -n;
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+// The module directory: DIR of -C (relative to the working directory), or the working
+// directory. Nothing when it cannot be used (reported on err).
+std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
+                                                     std::string_view program,
+                                                     platform::Output& err) {
+  const std::string name(program);
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec && (!line.directory || std::filesystem::path(*line.directory).is_relative())) {
+    err.Write(name + ": cannot determine the current directory\n");
+    return std::nullopt;
+  }
+  if (!line.directory) return cwd;
+  const std::filesystem::path dir = cwd / *line.directory;  // an absolute DIR stays itself
+  const std::filesystem::file_status st = std::filesystem::status(dir, ec);
+  if (!std::filesystem::is_directory(st)) {
+    const int why = std::filesystem::exists(st) ? ENOTDIR : ec ? ec.value() : ENOENT;
+    err.Write(name + ": cannot use the module directory '" + *line.directory +
+              "': " + std::strerror(why) + "\n");
+    return std::nullopt;
+  }
+  return dir;
 }
 
 }  // namespace
@@ -109,7 +136,8 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
     if (program.startup) program.startup(ctx);
     if (program.readParameters) {
-      ctx.parameters = ReadParameters(ctx.args, ctx.workDir, ctx.console);
+      ctx.parameters = ReadParameters(
+          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, ctx.console);
     }
     ctx.timer.InitTimer();
     ctx.exitHandlers.Install([&ctx] { ctx.timer.RestoreTimer(); });
@@ -118,6 +146,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     if (program.dailyRun) SetBuiltInDays(ctx.settings, ctx.clock);
     ConsoleSettingsStatus status(ctx.console);
     ReadSettings(ctx.settings, ctx.workDir, ctx.clock, ctx.random, status);
+    if (ctx.adjustSettings) ctx.adjustSettings(ctx.settings);
     ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
@@ -171,15 +200,24 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   auto random = platform::RandomFromEnvironment();
   auto clock = platform::ClockFromEnvironment();
   if (!random || !clock) return 1;
-  std::error_code ec;
-  std::filesystem::path workDir = std::filesystem::current_path(ec);
-  if (ec) {
-    err.Write(std::string(help.name) + ": cannot determine the current directory\n");
-    return 1;
-  }
-  auto console = Console::ForStdout(line.colour);
-  EngineContext ctx(workDir, line.args, *clock, *random, *console);
-  return run(ctx);
+  std::optional<std::filesystem::path> workDir = ModuleDirectory(line, help.name, err);
+  if (!workDir) return line.directory ? kUsageExit : 1;
+
+  // Quiet: the screen is drawn as plain lines into memory, for a run that fails.
+  platform::StringOutput transcript;
+  std::unique_ptr<Console> console =
+      line.quiet ? std::make_unique<Console>(transcript, ConsoleOptions{ConsoleMode::Plain, false,
+                                                                        platform::LocaleIsUtf8()})
+                 : Console::ForStdout(line.colour);
+  EngineContext ctx(*workDir, line.args, *clock, *random, *console);
+  ctx.numbers = line.numbers;
+  ctx.dryRun = line.dryRun;
+  // A quiet run asks nothing of a terminal; an answer on a redirected input still counts.
+  platform::ScriptedKeyboard noKeys;
+  if (line.quiet && platform::IsTerminal(0)) ctx.SetKeyboard(&noKeys);
+  const int code = run(ctx);
+  if (line.quiet && code != 0) err.Write(transcript.Text());
+  return code;
 }
 
 }  // namespace foundation

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,13 @@ struct EngineContext {
 
   std::filesystem::path workDir;  // where the module's own files are
   std::vector<std::string> args;  // command-line arguments without the program name
+  // The program's number options given on the command line, by name (CommandLine::numbers).
+  std::map<std::string, std::int64_t, std::less<>> numbers;
+  bool dryRun = false;  // --dry-run given; the program's main runs it on a copy
+  // A dry run's changes after the settings are read (its copy of the game, no backup).
+  std::function<void(ModuleSettings&)> adjustSettings;
+  // Where a relative @FILE is found when not in workDir (a dry run works in a copy).
+  std::filesystem::path parameterDir;
   const platform::Clock& clock;
   platform::Random& random;
   Console& console;
@@ -110,9 +118,10 @@ struct EngineContext {
 int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
                    const std::function<void(EngineContext&)>& body);
 
-// A whole main: --help/--version/--color, GRAXIANS_SEED and GRAXIANS_CLOCK (a value that
-// cannot be read: exit code 1 before any file is touched), the console on stdout, the
-// working directory, then RunEngineFrame.
+// A whole main: the command line (a usage error: exit code 2 before any file is touched),
+// GRAXIANS_SEED and GRAXIANS_CLOCK (a value that cannot be read: exit code 1, likewise), the
+// module directory (-C, or the working directory), the console on stdout (with --quiet:
+// kept, and written to stderr when the run fails), then RunEngineFrame.
 int EngineMain(int argc, char** argv, const EngineProgram& program, const ProgramHelp& help,
                const std::function<void(EngineContext&)>& body);
 // The same with the frame left to `run` (a program that sets up its own EngineProgram).

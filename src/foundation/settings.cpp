@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/country.h"
 #include "platform/dos_files.h"
+#include "platform/plain_files.h"
 #include "platform/random.h"
 
 namespace foundation {
@@ -158,12 +159,18 @@ std::int32_t IniParseNumber(std::string_view value) {
   return TextToLong(value);
 }
 
-bool IniFile::IniOpen(const std::filesystem::path& name) {
+bool IniFile::IniOpen(const std::filesystem::path& name, bool plainFileOnly) {
   IniClose();
   // A settings file is a few kilobytes; the bound keeps a device such as /dev/zero from
   // being read for ever.
   constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
   const std::filesystem::path dir = name.has_parent_path() ? name.parent_path() : ".";
+  // The editor opens nothing but a plain file: a pipe of that name would wait for ever.
+  if (plainFileOnly &&
+      platform::KindOf(platform::ResolveDosPath(dir, name.filename().string()).path) !=
+          platform::FileKind::Regular) {
+    return false;
+  }
   std::string bytes;
   if (platform::ReadDosText(dir, name.filename().string(), kMaxSettingsBytes, bytes) != 0) {
     return false;
@@ -232,9 +239,9 @@ IniWriter::~IniWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool IniWriter::IniCreate(const std::filesystem::path& name) {
+bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
-  file_ = std::fopen(name.c_str(), "wb");
+  file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
   ok_ = file_ != nullptr;
   return ok_;
 }
@@ -357,7 +364,8 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
 bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir,
                   SettingsWindows& windows) {
   IniFile ini;
-  if (!ini.IniOpen(workDir / kSettingsFileName)) {
+  // The operator's own file only: a pipe or a device of that name would hold the editor.
+  if (!ini.IniOpen(workDir / kSettingsFileName, true)) {
     windows.Message(" Unable to Open GRAXIANS.INI, default values will be used. ");
     return false;
   }
@@ -408,7 +416,15 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
   const std::filesystem::path file = platform::ResolveDosPath(workDir, kSettingsFileName).path;
   std::error_code ec;
   std::filesystem::path moved;  // where the previous file went, if it moved
-  if (std::filesystem::exists(file, ec)) {
+  // The new file keeps the old one's access (it holds the empire password). Only a regular
+  // file is moved away and replaced; a pipe, a device or a directory stays as it is.
+  platform::FileAccess access;
+  const platform::FileKind kind = platform::KindOf(file, &access);
+  if (kind == platform::FileKind::Other) {
+    windows.Message(" Unable to create GRAXIANS.INI. ");
+    return false;
+  }
+  if (kind == platform::FileKind::Regular) {
     // Never replace an existing backup: when the move fails the file is overwritten below.
     const std::filesystem::path backup = BackupName(workDir);
     if (!std::filesystem::exists(backup, ec)) {
@@ -417,7 +433,7 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
     }
   }
   IniWriter out;
-  if (!out.IniCreate(file)) {
+  if (!out.IniCreate(file, kind == platform::FileKind::Regular ? &access : nullptr)) {
     windows.Message(" Unable to create GRAXIANS.INI. ");
     return false;
   }

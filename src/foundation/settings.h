@@ -12,6 +12,7 @@
 namespace platform {
 class Clock;
 class Random;
+struct FileAccess;
 }  // namespace platform
 
 namespace foundation {
@@ -214,7 +215,9 @@ std::int32_t IniParseNumber(std::string_view value);
 // (each cut to 255 characters); every lookup rescans from the first line.
 class IniFile {
  public:
-  bool IniOpen(const std::filesystem::path& name);
+  // With plainFileOnly, a name that is not a regular file (a pipe, a device, a directory)
+  // counts as a file that cannot be opened.
+  bool IniOpen(const std::filesystem::path& name, bool plainFileOnly = false);
   void IniClose();
   bool IsOpen() const { return open_; }
 
@@ -241,7 +244,8 @@ class IniFile {
 class IniWriter {
  public:
   ~IniWriter();
-  bool IniCreate(const std::filesystem::path& name);
+  // With like, the new file gets its permissions and owner before anything is written.
+  bool IniCreate(const std::filesystem::path& name, const platform::FileAccess* like = nullptr);
   // An empty line, then "[" + name + "]".
   bool IniWriteSection(std::string_view name);
   // key (blanks removed) + "=" + value (trimmed).

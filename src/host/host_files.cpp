@@ -153,6 +153,12 @@ struct HostFiles::Impl {
   }
 };
 
+std::vector<HostFileName> HostFileNames() {
+  std::vector<HostFileName> names = {{kConfigFile, GameConfigRecord::kSize}};
+  for (const FileInfo& f : kFiles) names.push_back({f.name, f.recordSize});
+  return names;
+}
+
 HostFiles::HostFiles(std::filesystem::path workingDir, std::string_view pathToTW,
                      platform::Output& screen, const platform::Clock& clock)
     : impl_(std::make_unique<Impl>(std::move(workingDir), pathToTW, screen, clock)) {}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/output.h"
@@ -40,6 +41,13 @@ inline constexpr int kJournalAppendExit = 1;
 inline constexpr int kNegativeRecordExit = 1;
 
 enum class HostFile { Users, Ships, Messages, Planets, Corps, Ports, Sectors, Journal };
+
+// The names of every file of the set, TWCFIG.DAT first, and the size of a record of each.
+struct HostFileName {
+  std::string_view name;
+  std::size_t recordSize;
+};
+std::vector<HostFileName> HostFileNames();
 
 class HostFiles {
  public:

@@ -4,6 +4,7 @@
 
 #include "base/io_report.h"
 #include "base/text.h"
+#include "empire/backup.h"
 #include "empire/notices.h"
 #include "empire/state_file.h"
 #include "host/host_files.h"
@@ -16,15 +17,29 @@
 
 namespace install {
 
+namespace {
+
+const foundation::NumberOption kInstallerOptions[] = {
+    {kMaxCourseLengthOption, 1, 255,
+     "the answer to the maximum course length question\n"
+     "                          (1 to 255), asked when MAXHOPS.DAT is missing\n"},
+};
+
+}  // namespace
+
 const foundation::ProgramHelp kInstallerHelp = {
     "graxinst",
     "installs THE GRAXIANS into the TradeWars 2002 universe named by PathToTW in GRAXIANS.INI",
     "Run it once, in the directory that holds GRAXIANS.INI, while the game is down.\n"
-    "When MAXHOPS.DAT is missing it asks for the maximum course length (ENTER or no\n"
-    "terminal: 255).\n"
+    "When MAXHOPS.DAT is missing it asks for the maximum course length; the answer\n"
+    "may also come from --max-course-length or as a line on standard input when that\n"
+    "is a file or a pipe (ENTER, an empty input or no terminal: 255).\n"
     "Exit codes: 0 installed; 1 GRAXIANS.UI exists, no game configuration, no space\n"
     "lanes or no nebula fits; 99 too few empty records or GRAXIANS.DAT not creatable;\n"
-    "2 to 11 a host file failed.\n",
+    "98 the backup into GRAXBACK could not be made; 2 to 11 a host file failed.\n",
+    "",
+    false,
+    kInstallerOptions,
 };
 
 int InstallContext::EmpireTraders() const {
@@ -145,12 +160,16 @@ void InstallerBody(InstallContext& in) {
     platform::EndProgram(1);
   }
 
+  empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
   in.Files().OpenAll();
 
   navigation::LaneContext lanes{
       in.navigator, in.Files(), ctx.settings, ctx.console, ctx.Keyboard(), ctx.workDir, [&ctx] {
         ctx.ReleaseTimeSlice();
       }};
+  if (auto it = ctx.numbers.find(kMaxCourseLengthOption); it != ctx.numbers.end()) {
+    lanes.maxCourseLength = static_cast<std::int32_t>(it->second);
+  }
   if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
 
   if (in.uninstall.Create(ctx.workDir) != 0) {

@@ -25,5 +25,7 @@ foundation::EngineProgram InstallerProgram();
 int RunInstaller(foundation::EngineContext& ctx);
 
 extern const foundation::ProgramHelp kInstallerHelp;
+// The answer to the maximum course length question given on the command line.
+inline constexpr std::string_view kMaxCourseLengthOption = "--max-course-length";
 
 }  // namespace install

@@ -1,6 +1,6 @@
-#include "foundation/frame.h"
+#include "empire/dry_run.h"
 #include "install/installer.h"
 
 int main(int argc, char** argv) {
-  return foundation::EngineMain(argc, argv, install::kInstallerHelp, install::RunInstaller);
+  return empire::DryRunnableMain(argc, argv, install::kInstallerHelp, install::RunInstaller);
 }

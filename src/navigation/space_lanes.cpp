@@ -53,6 +53,14 @@ void WriteLines(LaneContext& context, std::string_view name,
 std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
   std::string answer;
   console.Write(LightGreen());
+  // An answer given ahead on a file or pipe is shown as if typed; only what could be typed.
+  if (std::string given; keyboard.ReadInputLine(given)) {
+    for (char c : given) {
+      if (c >= 32 && c < 127 && answer.size() < kMaxAnswer) answer.push_back(c);
+    }
+    console.Write(answer + "\r\n");
+    return answer;
+  }
   for (;;) {
     const int key = keyboard.GetKey();
     if (key == platform::kKeyEnter) break;
@@ -75,7 +83,8 @@ std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
   return answer;
 }
 
-std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) {
+std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard,
+                                std::optional<std::int32_t> given) {
   console.ScreenStatus("");
   console.ScreenStatus(
       "{green}Enter the value you used for the {lightgreen}Maximum Course Length{green} when you "
@@ -96,6 +105,10 @@ std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) 
   console.ScreenStatus("");
   console.GotoXY(1, 17);
   console.WriteStatus(base::Paint("{green}Maximum Course Length (ENTER = 255): "), false, false);
+  if (given) {
+    console.Write(base::LightGreen() + std::to_string(*given) + "\r\n");
+    return MaxCourseLengthFromAnswer(std::to_string(*given));
+  }
   return MaxCourseLengthFromAnswer(ReadAnswer(console, keyboard));
 }
 
@@ -184,7 +197,7 @@ bool SpaceLanes::ComputeSpaceLanes(LaneContext& context) {
     nav.SetMaxCourseLength(
         MaxCourseLengthFromFile(FirstLine(context.workingDir, kMaxHopsFile).value_or("")));
   } else {
-    nav.SetMaxCourseLength(AskMaxCourseLength(console, context.keyboard));
+    nav.SetMaxCourseLength(AskMaxCourseLength(console, context.keyboard, context.maxCourseLength));
   }
 
   nav.LoadWarpMap(context.files, console, context.releaseTimeSlice);

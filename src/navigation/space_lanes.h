@@ -37,12 +37,16 @@ struct LaneContext {
   host::HostFiles& files;  // open; Config() holds the special port sectors
   foundation::ModuleSettings& settings;
   foundation::Console& console;
-  // The operator's answer for the maximum course length. When no terminal is there or the
-  // input has ended the answer counts as ENTER, so an unattended run never waits.
+  // The operator's answer for the maximum course length: typed, or the next line of an input
+  // that is a file or a pipe. When no terminal is there or the input has ended the answer
+  // counts as ENTER, so an unattended run never waits.
   platform::Keyboard& keyboard;
   std::filesystem::path workingDir;
   // Called once per sector record while the warp map loads.
   std::function<void()> releaseTimeSlice = {};
+  // The answer given in advance (the installer's --max-course-length): taken without
+  // waiting for the operator.
+  std::optional<std::int32_t> maxCourseLength = {};
 };
 
 // The operator's answer read as the maximum course length: above 255 and 0 or less (an empty

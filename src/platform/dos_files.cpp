@@ -465,4 +465,45 @@ int RenameDosFile(const fs::path& base, std::string_view from, std::string_view 
   return 0;
 }
 
+int CopyFileTo(const fs::path& from, const fs::path& to) {
+  if (int e = InjectedError(IoOp::Open, from)) return e;
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return kAccessDenied;
+  }
+  int error = InjectedError(IoOp::Create, to);
+  const int out = error ? -1 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (!error && out < 0) error = DosErrorFromErrno(errno, IoOp::Create);
+  char buffer[65536];
+  while (error == 0) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = DosErrorFromErrno(errno, IoOp::Read);
+    if (n <= 0) break;
+    if ((error = InjectedError(IoOp::Write, to)) != 0) break;
+    for (ssize_t done = 0; done < n && error == 0;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) error = DosErrorFromErrno(errno, IoOp::Write);
+      if (w == 0) error = kDiskWriteError;
+      if (w > 0) done += w;
+    }
+  }
+  ::close(in);
+  if (out >= 0) {
+    if (error == 0) {
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      ::fchmod(out, st.st_mode & 07777);
+      ::futimens(out, times);
+    }
+    if (::close(out) != 0 && error == 0) error = DosErrorFromErrno(errno, IoOp::Close);
+    if (error == 0) error = InjectedError(IoOp::Close, to);
+    if (error != 0) ::unlink(to.c_str());
+  }
+  return error;
+}
+
 }  // namespace platform

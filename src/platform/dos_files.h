@@ -115,6 +115,9 @@ bool DosFileExists(const std::filesystem::path& base, std::string_view name);
 int DeleteDosFile(const std::filesystem::path& base, std::string_view name);
 // Renames within the directory of `from`, replacing an existing `to`.
 int RenameDosFile(const std::filesystem::path& base, std::string_view from, std::string_view to);
+// Copies the file `from` into a new file `to` (which must not exist yet), with the source's
+// permission bits and modification time. On failure a partly written `to` is removed.
+int CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Test seam: makes file operations fail on purpose. A fault matches operations of its kind
 // on files whose name equals `file` in any case (empty: every file); it lets `skip` of them

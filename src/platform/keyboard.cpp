@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@
 namespace platform {
 
 namespace {
+
+// The longest answer line taken from a file or pipe; the rest of a longer line is left.
+constexpr std::size_t kMaxInputLine = 1024;
 
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);
@@ -398,6 +402,39 @@ bool TerminalKeyboard::NextKey(KeyEvent& event) {
   }
   event = decoder_.Pop();
   return true;
+}
+
+bool TerminalKeyboard::ReadInputLine(std::string& line) {
+  line.clear();
+  if (terminal_ || ended_) return false;
+  // Files and pipes only: a device such as /dev/zero or a tape is no typed answer.
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 ||
+      !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    return false;
+  }
+  // One byte at a time, so that what follows the line stays for whoever reads next.
+  bool any = false;
+  for (std::size_t n = 0; n < kMaxInputLine;) {
+    char c = 0;
+    const ssize_t r = read(fd_, &c, 1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLIN, 0};
+      poll(&p, 1, -1);
+      continue;
+    }
+    if (r <= 0) {
+      ended_ = true;
+      break;
+    }
+    any = true;
+    ++n;
+    if (c == '\n') break;
+    line.push_back(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
 }
 
 void DelayKey(Keyboard& keyboard, int ms, const std::function<void(int)>& sleepMs) {

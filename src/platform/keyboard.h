@@ -93,6 +93,13 @@ class Keyboard {
   // The upper-case table entry for c, or c itself while the last key was an extended key.
   unsigned char UpcaseChar(unsigned char c) const;
 
+  // An answer given ahead on an input that is no terminal (a file or a pipe): its next line,
+  // without the line end. False on a terminal, on other inputs and at the end of the input.
+  virtual bool ReadInputLine(std::string& line) {
+    line.clear();
+    return false;
+  }
+
  protected:
   // The next event, waiting for it; false when no input can come.
   virtual bool NextKey(KeyEvent& event) = 0;
@@ -133,6 +140,7 @@ class TerminalKeyboard : public Keyboard {
 
   bool IsTerminal() const { return terminal_; }
   bool KeyPressed() override;
+  bool ReadInputLine(std::string& line) override;
   // Puts the terminal back as it was (idempotent).
   void Restore();
 

@@ -9,6 +9,8 @@ class Output {
  public:
   virtual ~Output() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // The errno of the first write that failed, 0 while every write succeeded.
+  virtual int Error() const { return 0; }
 };
 
 // Collects everything written; for tests and for programs run without a screen.

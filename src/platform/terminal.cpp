@@ -304,6 +304,24 @@ char Cp437ToAscii(unsigned char c) {
   return kAscii[c];
 }
 
+std::optional<unsigned char> Cp437FromUnicode(std::uint32_t cp) {
+  if (cp < 0x80 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  std::string utf8;
+  if (cp < 0x800) {
+    utf8 = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+  } else if (cp < 0x10000) {
+    utf8 = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))};
+  } else {
+    utf8 = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+  for (int c = 128; c <= 254; ++c) {
+    if (utf8 == kUtf8[c]) return static_cast<unsigned char>(c);
+  }
+  return std::nullopt;
+}
+
 // Light grey on black is the terminal's own default, so the screen reads well on light and
 // dark terminals alike; a black background is always the terminal's background.
 std::string AttributeSgr(std::uint8_t attr) {
@@ -327,6 +345,7 @@ void FdOutput::Write(std::string_view bytes) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (error_ == 0) error_ = errno;
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

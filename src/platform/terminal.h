@@ -4,6 +4,7 @@
 // look-alikes where the terminal cannot show UTF-8.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,18 +16,25 @@ namespace platform {
 // One code page 437 character as UTF-8 (0 and 255 as blanks), or as one ASCII character.
 std::string_view Cp437ToUtf8(unsigned char c);
 char Cp437ToAscii(unsigned char c);
+// The code page 437 character of a Unicode character typed on a terminal, among 128 to 254
+// (the positions below 32 are control codes in a text file, 26 its end; 127 and 255 are
+// no letters); nothing for any other.
+std::optional<unsigned char> Cp437FromUnicode(std::uint32_t codePoint);
 
 // SGR sequence for a PC attribute, starting with a reset.
 std::string AttributeSgr(std::uint8_t attr);
 
-// Writes to a file descriptor, all of it, retrying on EINTR; errors are dropped.
+// Writes to a file descriptor, all of it, retrying on EINTR. A failed write loses its bytes
+// and is remembered, nothing more: screen output must not end a run.
 class FdOutput : public Output {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
   void Write(std::string_view bytes) override;
+  int Error() const override { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 // Whether descriptor fd is a terminal, and whether the locale's character set is UTF-8

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "empire/backup.h"
 #include "empire/names.h"
 #include "host/records.h"
 #include "navigation/warp_map.h"
@@ -17,9 +18,10 @@ const foundation::ProgramHelp kTurnResetHelp{
     "Gives every Graxian trader its full turns for today and marks it as last on yesterday.",
     "Arguments NAME:VALUE, or the lines of a parameter file named after @, are read\n"
     "and kept; none changes what the program does.\n"
-    "Exit codes: 0 done; 1 the game configuration could not be read; host file\n"
-    "errors end the program with that file's code (TWUSER.DAT 9).\n",
-    "[NAME:VALUE]... | @FILE"};
+    "Exit codes: 0 done; 1 the game configuration could not be read; 98 the backup\n"
+    "into GRAXBACK could not be made; host file errors end the program with that\n"
+    "file's code (TWUSER.DAT 9).\n",
+    "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {
   foundation::Console& console = ctx.console;
@@ -54,6 +56,7 @@ void ResetTurns(foundation::EngineContext& ctx) {
 }
 
 void TurnResetBody(foundation::EngineContext& ctx) {
+  empire::BackUpBeforeWriting(ctx, kTurnResetHelp.name);
   ctx.Files().OpenAll();
   ResetTurns(ctx);
   ctx.Files().CloseAll();

@@ -1,6 +1,7 @@
-#include "foundation/frame.h"
+#include "empire/dry_run.h"
 #include "uninstall/uninstaller.h"
 
 int main(int argc, char** argv) {
-  return foundation::EngineMain(argc, argv, uninstall::kUninstallerHelp, uninstall::RunUninstaller);
+  return empire::DryRunnableMain(argc, argv, uninstall::kUninstallerHelp,
+                                 uninstall::RunUninstaller);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "empire/backup.h"
 #include "empire/names.h"
 #include "empire/notices.h"
 #include "host/host_files.h"
@@ -28,9 +29,10 @@ const foundation::ProgramHelp kUninstallerHelp = {
     "removes THE GRAXIANS from the TradeWars 2002 universe named by PathToTW in GRAXIANS.INI",
     "Run it in the directory that holds GRAXIANS.INI, GRAXIANS.DAT and GRAXIANS.UI, while\n"
     "the game is down. It asks nothing.\n"
-    "Exit codes: 0 removed; 1 no game configuration or no GRAXIANS.DAT; 2 to 11 a host\n"
-    "file failed.\n",
+    "Exit codes: 0 removed; 1 no game configuration or no GRAXIANS.DAT; 98 the backup\n"
+    "into GRAXBACK could not be made; 2 to 11 a host file failed.\n",
     "[NAME:VALUE]... | @FILE",
+    true,
 };
 
 namespace {
@@ -274,6 +276,7 @@ void FinishRemoval(UninstallContext& un) {
 void UninstallerBody(UninstallContext& un) {
   foundation::EngineContext& ctx = un.ctx;
   un.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.Files().OpenAll();
   ctx.console.ConfineFromCursor(23);
 

@@ -455,5 +455,78 @@ TEST(Form, DaysCanBeTypedByHand) {
   EXPECT_EQ(f.settings.DaysToRun, "R");
 }
 
+// The first character typed into a field just entered replaces its value, as the examples
+// of "0" into Planet Creation Odds and "R" into Days to Run assume.
+TEST(Form, FirstCharacterReplacesTheValue) {
+  Form odds(kAdvancement);
+  odds.GoTo(1);  // 15
+  odds.Type("0");
+  EXPECT_EQ(odds.surface.shown[1], "0");
+  odds.Keys({KeyCode::Down});
+  ASSERT_EQ(odds.surface.errors.size(), 1u);
+  EXPECT_EQ(odds.surface.errors[0], RangeMessage(1, 100));
+  EXPECT_EQ(odds.settings.PlanetCreationOdds, 15);
+
+  Form misc(kMisc);
+  misc.GoTo(6);  // Turns Per Day, 250
+  misc.Type("9");
+  misc.Keys({KeyCode::Down});
+  EXPECT_EQ(misc.settings.TurnsPerDay, 9);
+  misc.Keys({KeyCode::Up, KeyCode::Up, KeyCode::Up});  // Days to Run, full with 1234567
+  misc.Type("r");
+  misc.Keys({KeyCode::Down});
+  EXPECT_EQ(misc.surface.beeps, 0);
+  EXPECT_EQ(misc.settings.DaysToRun, "R");
+
+  // Entered again, the field is replaced again; a refused character does not count.
+  Form again(kPlanets);
+  again.Type("5");
+  again.Keys({KeyCode::Down, KeyCode::Up});
+  again.Type("x7");
+  EXPECT_EQ(again.surface.beeps, 1);
+  EXPECT_EQ(again.surface.shown[0], "7");
+}
+
+// After an editing key in the field, typing goes in at the cursor.
+TEST(Form, AfterAnEditingKeyTypingGoesInAtTheCursor) {
+  struct Case {
+    std::vector<KeyCode> keys;
+    std::string shown;  // "15" with "2" typed after the keys
+  };
+  const Case cases[] = {
+      {{KeyCode::Home}, "215"},
+      {{KeyCode::End}, "152"},
+      {{KeyCode::Right}, "125"},
+      {{KeyCode::End, KeyCode::Left}, "125"},
+      {{KeyCode::Delete}, "25"},
+      {{KeyCode::Backspace}, "215"},  // nothing before the cursor to take
+      {{KeyCode::Insert}, "25"},      // overwriting
+  };
+  for (const Case& c : cases) {
+    Form f(kAdvancement);
+    f.GoTo(1);
+    for (KeyCode k : c.keys) f.Keys({k});
+    f.Type("2");
+    EXPECT_EQ(f.surface.shown[1], c.shown) << c.shown;
+    EXPECT_EQ(f.form.Current(), 1u) << c.shown;
+  }
+}
+
+// Code page characters typed on the terminal: stored as their bytes, upper-cased by the
+// code page's rule; in text fields only.
+TEST(Form, CodePageCharactersInTextFields) {
+  Form g(kGlobal);
+  g.Type("/tw/\x84\x94\xE1");  // a-umlaut, o-umlaut, sharp s
+  g.Type("\x7F");              // what a character outside the code page arrives as
+  EXPECT_EQ(g.surface.beeps, 1);
+  g.Keys({KeyCode::Accept});
+  EXPECT_EQ(g.settings.PathToTW, "/TW/\x8E\x99\xE1");
+
+  Form a(kAttack);
+  a.Type("\x84");
+  EXPECT_EQ(a.surface.beeps, 1);
+  EXPECT_EQ(a.settings.AllowClaimPlanets, "Y");
+}
+
 }  // namespace
 }  // namespace editor

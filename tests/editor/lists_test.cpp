@@ -3,6 +3,7 @@
 #include "editor/field_editor.h"
 #include "editor/palette.h"
 #include "editor/pick_lists.h"
+#include "platform/terminal.h"
 
 namespace editor {
 namespace {
@@ -102,6 +103,35 @@ TEST(Palette, ColoursAndCharacters) {
   EXPECT_EQ(Cp437Utf8(250), "\u00B7");
   EXPECT_EQ(Cp437Utf8(251), "\u221A");
   EXPECT_EQ(Cp437Utf8('A'), "A");
+}
+
+// Typed characters back to the code page: letters and signs from 128 to 254 only, never a
+// control position (26 would end the file) nor one the code page lacks.
+TEST(Palette, TypedCharactersToTheCodePage) {
+  struct Case {
+    std::uint32_t unicode;
+    int cp437;  // -1: none
+  };
+  const Case cases[] = {
+      {0x00E4, 132}, {0x00C4, 142}, {0x00E9, 130}, {0x00DF, 225},  {0x2591, 176},
+      {0x00A0, -1},  {0x263A, -1},  {0x2192, -1},  {0x2302, -1},   {0x20AC, -1},
+      {'A', -1},     {0xD800, -1},  {0x1F600, -1}, {0x110000, -1},
+  };
+  for (const Case& c : cases) {
+    const auto got = platform::Cp437FromUnicode(c.unicode);
+    if (c.cp437 < 0) {
+      EXPECT_FALSE(got.has_value()) << std::hex << c.unicode;
+    } else {
+      ASSERT_TRUE(got.has_value()) << std::hex << c.unicode;
+      EXPECT_EQ(*got, c.cp437) << std::hex << c.unicode;
+    }
+  }
+  for (int c = 128; c <= 254; ++c) {  // every character the screen draws comes back
+    const std::string utf8 = Cp437Utf8(static_cast<unsigned char>(c));
+    std::uint32_t cp = static_cast<unsigned char>(utf8[0]) & (utf8.size() == 2 ? 0x1F : 0x0F);
+    for (std::size_t i = 1; i < utf8.size(); ++i) cp = cp << 6 | (utf8[i] & 0x3F);
+    EXPECT_EQ(platform::Cp437FromUnicode(cp), static_cast<unsigned char>(c)) << c;
+  }
 }
 
 }  // namespace

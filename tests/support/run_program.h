@@ -8,10 +8,10 @@
 
 #include "foundation/console.h"
 #include "foundation/frame.h"
-#include "support/universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/random.h"
+#include "support/universe.h"
 
 namespace fixture {
 
@@ -39,6 +39,9 @@ inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& set
     platform::Random random(seed);
     foundation::EngineContext ctx(dir, {}, clock, random, console);
     ctx.settings = settings;
+    // The programs' own work: backups, tested on their own, would also meet the faults
+    // these runs inject into files of the same names.
+    ctx.adjustSettings = [](foundation::ModuleSettings& s) { s.BackupsToKeep = 0; };
     run.code = program(ctx);
   }
   run.screen = sink.Text();

@@ -98,9 +98,11 @@ class Universe {
 
   fs::path Game() const { return root / "game"; }
 
-  // GRAXIANS.INI with PathToTW and the given extra key lines (CR LF each).
+  // GRAXIANS.INI with PathToTW and the given extra key lines (CR LF each); no backups,
+  // which are tested on their own.
   void WriteSettings(const std::string& keys = "") const {
-    std::string ini = "\r\n[GLOBAL]\r\nPathToTW=" + Game().string() + "\r\n" + keys;
+    std::string ini = "\r\n[GLOBAL]\r\nPathToTW=" + Game().string() + "\r\n" + keys +
+                      "\r\n[MISCELLANEOUS]\r\nBackupsToKeep=0\r\n";
     WriteFile(root / "GRAXIANS.INI", ini);
   }
 

@@ -2,12 +2,14 @@
 // go in with send-keys and the screen comes back with capture-pane.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -606,6 +608,114 @@ TEST_F(GraxcfgE2E, SmallTerminalGetsAMessage) {
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
   EXPECT_NE(t.Screen().find("it needs at least 80 x 25"), std::string::npos) << t.Screen();
   EXPECT_FALSE(fs::exists(Ini()));
+}
+
+// Under TERM=xterm-256color tmux and PuTTY send Home and End as ESC [ 1 ~ and ESC [ 4 ~;
+// other terminals send ESC [ H / ESC [ F or ESC O H / ESC O F. None may read as Esc.
+TEST_F(GraxcfgE2E, HomeAndEndInEveryEncoding) {
+  struct Encoding {
+    const char* name;
+    const char* home;
+    const char* end;
+  };
+  for (const Encoding e :
+       {Encoding{"VT220", "\x1b[1~", "\x1b[4~"}, Encoding{"xterm", "\x1b[H", "\x1b[F"},
+        Encoding{"application", "\x1bOH", "\x1bOF"}}) {
+    SCOPED_TRACE(e.name);
+    fs::remove(Ini());
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t));
+    ASSERT_TRUE(t.WaitFor("Unable to Open GRAXIANS.INI")) << t.Screen();
+    t.Keys("Space");
+    ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
+    t.Keys("Down Down");
+    t.Type(e.home);  // on the menu: the first entry
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("[GLOBAL SETTINGS]")) << t.Screen();
+    t.Type("/tw");
+    t.Type(e.home);  // in the field: typing now goes in at the cursor
+    t.Type("a");
+    t.Type(e.end);
+    t.Type("z");
+    t.Keys("F10");
+    ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
+    t.Type(e.end);  // the last entry; the one above saves
+    t.Keys("Up Enter");
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+    EXPECT_NE(ReadFile(Ini()).find("\r\nPathToTW=A/TWZ\r\n"), std::string::npos) << ReadFile(Ini());
+  }
+}
+
+// The file holds the empire password: the new one gets the old one's mode, whatever the
+// umask.
+TEST_F(GraxcfgE2E, SavedFileKeepsTheModeOfTheOneItReplaces) {
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0664)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string original = Join(FixtureLines());
+    fs::remove(dir_ / "GRAXIANS.000");
+    WriteFile(Ini(), original);
+    fs::permissions(Ini(), mode);
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t, "umask 022; "));
+    int at = 0;
+    Choose(t, at, 10);
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+    EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::mask, mode);
+    EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  }
+}
+
+// A pipe, a directory or a device under the name is no settings file: the editor does not
+// wait on it, starts from the defaults, and a save leaves it where it is and fails.
+TEST_F(GraxcfgE2E, IniThatIsNoRegularFileIsUnreadableAndStaysWhereItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> still;
+  };
+  const Case cases[] = {
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       [](const fs::path& p) { return fs::read_symlink(p) == "/dev/null"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Ini());
+    c.make(Ini());
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t));
+    ASSERT_TRUE(t.WaitFor(" Unable to Open GRAXIANS.INI, default values will be used. "))
+        << t.Screen();
+    t.Keys("Space");
+    int at = 0;
+    Choose(t, at, 10);
+    ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
+    t.Keys("Space");
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
+    EXPECT_TRUE(c.still(Ini()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "GRAXIANS.000")));
+  }
+}
+
+// What a UTF-8 terminal sends for a character of the code page is stored as that
+// character, upper-cased by the code page's rule; the euro sign has no place there.
+TEST_F(GraxcfgE2E, CodePageCharactersTypedOnAUtf8Terminal) {
+  WriteFile(Ini(), Join(FixtureLines()));
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t));
+  int at = 0;
+  Choose(t, at, 0);
+  ASSERT_TRUE(t.WaitFor("C:\\TW2002")) << t.Screen();
+  t.Type("/tw/äö€ß");
+  ASSERT_TRUE(t.WaitFor("[/TW/ÄÖß·")) << t.Screen();
+  t.Keys("F10");
+  Choose(t, at, 10);
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+  EXPECT_NE(ReadFile(Ini()).find("\r\nPathToTW=/TW/\x8E\x99\xE1\r\n"), std::string::npos)
+      << ReadFile(Ini());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +56,21 @@ struct Parsed {
   std::string out, err;
 };
 
-Parsed Parse(std::vector<std::string> argv) {
-  const foundation::ProgramHelp help{"graxturn", "Resets turns.", "Details.\n", "[NAME:VALUE]"};
+const foundation::NumberOption kHops[] = {{"--max-course-length", 1, 255, "hops\n"}};
+
+// Parses as graxturn (parameters), or as a program with a number option and no parameters.
+Parsed Parse(std::vector<std::string> argv, bool parameters = true) {
+  foundation::ProgramHelp help{"graxturn", "Resets turns.", "Details.\n", "[NAME:VALUE]"};
+  if (parameters) {
+    help.parameters = true;
+  } else {
+    help.name = "graxinst";
+    help.arguments = "";
+    help.numberOptions = kHops;
+  }
   platform::StringOutput out, err;
   Parsed p;
-  argv.insert(argv.begin(), "graxturn");
+  argv.insert(argv.begin(), std::string(help.name));
   p.code = foundation::ParseCommandLine(argv, help, p.line, out, err);
   p.out = out.Text();
   p.err = err.Text();
@@ -65,18 +78,21 @@ Parsed Parse(std::vector<std::string> argv) {
 }
 
 TEST(CommandLine, HelpVersionAndColour) {
-  Parsed help = Parse({"/K", "--help", "--bogus"});
-  EXPECT_EQ(help.code, 0);
-  EXPECT_EQ(help.out.rfind("Usage: graxturn [--color=WHEN] [/K] [/NOIDLE] [NAME:VALUE]\n", 0), 0u);
-  EXPECT_NE(help.out.find("Details.\n"), std::string::npos);
-  EXPECT_EQ(help.err, "");
+  for (const char* h : {"--help", "-h"}) {
+    Parsed help = Parse({"/K", h, "--bogus"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: graxturn [OPTION]... [/K] [/NOIDLE] [NAME:VALUE]\n", 0), 0u);
+    EXPECT_NE(help.out.find("Details.\n"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
+  EXPECT_NE(Parse({"-h"}, false).out.find("  --max-course-length=N\n"), std::string::npos);
 
   Parsed version = Parse({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "graxturn (graxians) " GRAX_VERSION "\n");
 
   Parsed bad = Parse({"--color=sometimes"});
-  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.code, foundation::kUsageExit);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("sometimes"), std::string::npos);
 
@@ -96,12 +112,102 @@ TEST(CommandLine, HelpVersionAndColour) {
     EXPECT_EQ(p.line.colour, c.colour);
     EXPECT_TRUE(p.line.args.empty());
   }
+}
 
-  // The DOS-style switches and parameters stay for the program; "--" ends our options.
-  Parsed rest = Parse({"/noidle", "-K", "NAME:VALUE", "@list", "--", "--help"});
-  EXPECT_FALSE(rest.code.has_value());
-  EXPECT_EQ(rest.line.args,
-            (std::vector<std::string>{"/noidle", "-K", "NAME:VALUE", "@list", "--help"}));
+// A typo must never pass for an argument the program ignores: every argument beginning with
+// "-" is an option, a DOS switch or (where the program reads them) a parameter.
+TEST(CommandLine, WhatIsLeftForTheProgramAndWhatIsAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    bool parameters;
+    std::optional<std::vector<std::string>> left;  // nothing: a usage error
+  };
+  using V = std::vector<std::string>;
+  const Case cases[] = {
+      {{"/noidle", "-K", "NAME:VALUE", "@list", "--", "--help"},
+       true,
+       V{"/noidle", "-K", "NAME:VALUE", "@list", "--help"}},
+      {{"-k", "/K", "-NoIdle", "plain", "/other"},
+       false,
+       V{"-k", "/K", "-NoIdle", "plain", "/other"}},
+      {{"-name:value", "-@list"}, true, V{"-name:value", "-@list"}},
+      {{"--", "-n"}, false, V{"-n"}},
+      {{"-n"}, true, std::nullopt},
+      {{"-n"}, false, std::nullopt},
+      {{"--dry-run"}, true, std::nullopt},
+      {{"--dry-run"}, false, std::nullopt},
+      {{"-name:value"}, false, std::nullopt},
+      {{"--name:value"}, true, std::nullopt},
+      {{"-"}, true, std::nullopt},
+      {{"--noidle"}, false, std::nullopt},
+      {{"-KK"}, false, std::nullopt},
+      {{"-Q"}, false, std::nullopt},
+      {{"--quiet=yes"}, false, std::nullopt},
+      {{"--help=me"}, false, std::nullopt},
+      {{"-C"}, false, std::nullopt},
+      {{"--directory="}, false, std::nullopt},
+      {{"--max-course-length"}, false, std::nullopt},
+      {{"--max-course-length", "0"}, false, std::nullopt},
+      {{"--max-course-length=256"}, false, std::nullopt},
+      {{"--max-course-length=45x"}, false, std::nullopt},
+      {{"--max-course-length=-3"}, false, std::nullopt},
+      {{"--max-course-length=45"}, true, std::nullopt},  // not an option of this program
+      {{"plain", "-x", "--help"}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string where;
+    for (const std::string& a : c.args) where += a + " ";
+    Parsed p = Parse(c.args, c.parameters);
+    if (c.left) {
+      EXPECT_FALSE(p.code.has_value()) << where;
+      EXPECT_EQ(p.line.args, *c.left) << where;
+      EXPECT_EQ(p.err, "") << where;
+    } else {
+      EXPECT_EQ(p.code, foundation::kUsageExit) << where;
+      EXPECT_EQ(p.out, "") << where;
+      EXPECT_NE(p.err.find("Try '" + std::string(c.parameters ? "graxturn" : "graxinst") +
+                           " --help' for more information.\n"),
+                std::string::npos)
+          << where << p.err;
+    }
+  }
+}
+
+TEST(CommandLine, QuietDirectoryAndNumbers) {
+  Parsed a = Parse({"-q", "-C", "mod dir", "--max-course-length", "45"}, false);
+  ASSERT_FALSE(a.code.has_value()) << a.err;
+  EXPECT_TRUE(a.line.quiet);
+  EXPECT_EQ(a.line.directory, "mod dir");
+  EXPECT_EQ(a.line.numbers.at("--max-course-length"), 45);
+  EXPECT_TRUE(a.line.args.empty());
+
+  Parsed b = Parse(
+      {"--quiet", "--directory=one", "-Ctwo", "--max-course-length=1", "--max-course-length=255"},
+      false);
+  ASSERT_FALSE(b.code.has_value()) << b.err;
+  EXPECT_TRUE(b.line.quiet);
+  EXPECT_EQ(b.line.directory, "two");
+  EXPECT_EQ(b.line.numbers.at("--max-course-length"), 255);
+
+  Parsed none = Parse({});
+  EXPECT_FALSE(none.line.quiet);
+  EXPECT_FALSE(none.line.directory.has_value());
+  EXPECT_TRUE(none.line.numbers.empty());
+}
+
+// Help or version that did not reach standard output is no success.
+TEST(CommandLine, HelpThatCannotBeWrittenFails) {
+  struct Full : platform::Output {
+    void Write(std::string_view) override {}
+    int Error() const override { return ENOSPC; }
+  } full;
+  const foundation::ProgramHelp help{"graxunin", "Removes.", ""};
+  for (const char* a : {"--help", "--version"}) {
+    foundation::CommandLine line;
+    platform::StringOutput err;
+    EXPECT_EQ(foundation::ParseCommandLine({"graxunin", a}, help, line, full, err), 1) << a;
+    EXPECT_EQ(err.Text().rfind("graxunin: cannot write to standard output: ", 0), 0u) << a;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Files that must be plain files: a pipe, a device or a directory standing under such a name
+// is neither opened (an open could wait for ever) nor replaced.
+#include <cstdio>
+#include <filesystem>
+
+namespace platform {
+
+enum class FileKind { Missing, Regular, Other };
+
+// What a file that replaces another keeps of it.
+struct FileAccess {
+  unsigned permissions = 0;  // the permission bits of the mode
+  unsigned owner = 0;
+  unsigned group = 0;
+};
+
+// What stands under name (symbolic links followed); the access of a regular file into
+// `access` when given.
+FileKind KindOf(const std::filesystem::path& name, FileAccess* access = nullptr);
+
+// Opens name for reading when it is a regular file; nullptr otherwise.
+std::FILE* OpenRegularForReading(const std::filesystem::path& name);
+
+// Creates (or empties) name for writing with like's permissions and, where the system
+// allows, its owner and group, all before the first byte is written; nullptr on failure.
+std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like);
+
+}  // namespace platform

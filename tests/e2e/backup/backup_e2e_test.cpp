@@ -1,0 +1,409 @@
+// Backups and dry runs of the built programs on a universe from twgen, the module directory
+// and the game directory side by side, the way a sysop keeps them: module/GRAXIANS.INI with
+// PathToTW=../tw.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/settings.h"
+#include "host/records.h"
+#include "support/universe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ReadBytes;
+using fixture::WriteBytes;
+
+const std::string M = "\xC2\xBB";  // the marker on a UTF-8 terminal
+const std::vector<std::string> kHostFiles = {"TWCFIG.DAT", "TWUSER.DAT", "TWSHIP.DAT",
+                                             "TWSMF.DAT",  "TWPLAN.DAT", "TWCORP.DAT",
+                                             "TWPORT.DAT", "TWSECT.DAT", "TWOPENG.DAT"};
+const std::map<std::string, std::size_t> kRecordSize = {
+    {"TWCFIG.DAT", 354}, {"TWUSER.DAT", 1426}, {"TWSHIP.DAT", 156},
+    {"TWSMF.DAT", 186},  {"TWPLAN.DAT", 172},  {"TWCORP.DAT", 110},
+    {"TWPORT.DAT", 120}, {"TWSECT.DAT", 128},  {"TWOPENG.DAT", 182}};
+const std::vector<std::string> kModuleFiles = {"GRAXIANS.DAT", "GRAXIANS.UI", "FEDSPACE.DAT",
+                                               "0&9PORTS.DAT", "MAXHOPS.DAT"};
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Every entry below `dir`: its bytes (files), and its modification time.
+struct Entry {
+  std::string bytes;
+  fs::file_time_type mtime;
+  bool operator==(const Entry&) const = default;
+};
+std::map<std::string, Entry> Snapshot(const fs::path& dir) {
+  std::map<std::string, Entry> entries;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string bytes = e.is_regular_file() ? ReadBytes(e.path()) : "<dir>";
+    entries[fs::relative(e.path(), dir).string()] = {bytes, fs::last_write_time(e.path())};
+  }
+  return entries;
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
+  return names;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class BackupE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"module", "tw", "tmp", "out"}) fs::create_directories(root.Path() / d);
+    ASSERT_EQ(
+        Run(Tw(), "twgen", {Tw().string(), "--quiet", "--sectors", "1000", "--seed", "4"}).code, 0);
+    WriteSettings([](foundation::EditorSettings&) {});
+  }
+
+  fs::path Module() const { return root.Path() / "module"; }
+  fs::path Tw() const { return root.Path() / "tw"; }
+  fs::path Tmp() const { return root.Path() / "tmp"; }
+  fs::path Backups() const { return Module() / "GRAXBACK"; }
+
+  // GRAXIANS.INI as the editor first writes it (every day a day to run), then `change`.
+  template <class F>
+  void WriteSettings(F change) {
+    struct Quiet : foundation::SettingsWindows {
+      void Message(std::string_view) override {}
+      void OpenStatus(std::string_view) override {}
+      void CloseStatus() override {}
+    } windows;
+    foundation::EditorSettings s;
+    s.PathToTW = "../tw";
+    s.ANSIInLog = "N";
+    s.EnableSound = "N";
+    change(s);
+    fs::remove(Module() / "GRAXIANS.INI");
+    ASSERT_TRUE(foundation::SaveSettings(s, Module(), windows));
+  }
+
+  // The program from `dir` with no terminal, the seed and a Tuesday fixed, temporary files
+  // in tmp/, its output in out/.
+  Result Run(const fs::path& dir, const std::string& program,
+             const std::vector<std::string>& args) {
+    const fs::path out = root.Path() / "out" / "stdout";
+    const fs::path err = root.Path() / "out" / "stderr";
+    std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
+                                           "GRAXIANS_CLOCK=2026-12-22T13:07:00",
+                                           "TMPDIR=" + Tmp().string()};
+    std::vector<char*> argv, envp;
+    for (auto& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      const int in = ::open("/dev/null", O_RDONLY);
+      if (in < 0 || ::dup2(in, 0) < 0) ::_exit(126);
+      if (!std::freopen(out.c_str(), "wb", stdout)) ::_exit(126);
+      if (!std::freopen(err.c_str(), "wb", stderr)) ::_exit(126);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    Result r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadBytes(out);
+    r.err = ReadBytes(err);
+    return r;
+  }
+  Result Run(const std::string& program, const std::vector<std::string>& args = {}) {
+    return Run(Module(), program, args);
+  }
+
+  // The host files and the module files a backup holds, by name, as they are now.
+  std::map<std::string, std::string> State() const {
+    std::map<std::string, std::string> state;
+    for (const auto& f : kHostFiles) state["game/" + f] = ReadBytes(Tw() / f);
+    for (const auto& f : kModuleFiles) {
+      if (fs::exists(Module() / f)) state[f] = ReadBytes(Module() / f);
+    }
+    return state;
+  }
+  static std::map<std::string, std::string> BackupState(const fs::path& backup) {
+    std::map<std::string, std::string> state;
+    for (const auto& e : fs::recursive_directory_iterator(backup)) {
+      const std::string name = fs::relative(e.path(), backup).string();
+      if (e.is_regular_file() && name != "RESTORE.TXT") state[name] = ReadBytes(e.path());
+    }
+    return state;
+  }
+
+  // What RESTORE.TXT tells the sysop: copy each file back, delete the ones not there then.
+  static void Restore(const fs::path& backup) {
+    const std::string notes = ReadBytes(backup / "RESTORE.TXT");
+    bool deleting = false;
+    for (std::size_t pos = 0, end; (end = notes.find('\n', pos)) != std::string::npos;
+         pos = end + 1) {
+      const std::string line = notes.substr(pos, end - pos);
+      if (line.starts_with("Not there at the time")) deleting = true;
+      if (const auto arrow = line.find(" -> "); arrow != std::string::npos && !deleting) {
+        fs::copy_file(backup / line.substr(0, arrow), line.substr(arrow + 4),
+                      fs::copy_options::overwrite_existing);
+      } else if (deleting && line.starts_with("/")) {
+        fs::remove(line);
+      }
+    }
+  }
+
+  fixture::TempDir root;
+};
+
+std::string BackupLine(const std::string& folder) {
+  return M + " Backup saved in GRAXBACK/" + folder + "\n";
+}
+
+TEST_F(BackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThatStateBack) {
+  const auto fresh = State();
+  const Result install = Run("graxinst");
+  ASSERT_EQ(install.code, 0) << install.out;
+  EXPECT_TRUE(Contains(install.out, BackupLine("2026-12-22T13-07-00-graxinst"))) << install.out;
+  const fs::path first = Backups() / "2026-12-22T13-07-00-graxinst";
+  EXPECT_EQ(BackupState(first), fresh);
+  const std::string notes = ReadBytes(first / "RESTORE.TXT");
+  EXPECT_TRUE(Contains(notes, "game/TWSECT.DAT -> " + (Tw() / "TWSECT.DAT").string() + "\n"));
+  EXPECT_TRUE(Contains(notes, "Not there at the time (delete them when restoring):\n" +
+                                  (Module() / "GRAXIANS.DAT").string() + "\n" +
+                                  (Module() / "GRAXIANS.UI").string() + "\n"))
+      << notes;
+  EXPECT_TRUE(Contains(ReadBytes(Module() / "GRAXIANS.LOG"),
+                       "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-graxinst\r\n"));
+
+  const auto installed = State();
+  ASSERT_EQ(Run("graxians").code, 0);
+  const fs::path second = Backups() / "2026-12-22T13-07-00-2-graxians";
+  EXPECT_EQ(BackupState(second), installed);
+  const auto played = State();
+  ASSERT_NE(played, installed);
+
+  // Restored, the universe and the module files agree again: the same day plays the same.
+  Restore(second);
+  EXPECT_EQ(State(), installed);
+  const Result again = Run("graxians");
+  ASSERT_EQ(again.code, 0);
+  EXPECT_TRUE(Contains(again.out, BackupLine("2026-12-22T13-07-00-3-graxians")));
+  EXPECT_EQ(State(), played);
+
+  ASSERT_EQ(Run("graxturn").code, 0);
+  ASSERT_EQ(Run("graxunin").code, 0);
+  EXPECT_EQ(
+      Names(Backups()),
+      (std::set<std::string>{"2026-12-22T13-07-00-graxinst", "2026-12-22T13-07-00-2-graxians",
+                             "2026-12-22T13-07-00-3-graxians", "2026-12-22T13-07-00-4-graxturn",
+                             "2026-12-22T13-07-00-5-graxunin"}));
+  // Restoring the backup made before the installation takes the empire out again.
+  Restore(first);
+  EXPECT_EQ(State(), fresh);
+}
+
+TEST_F(BackupE2e, KeepsTheNewestAndNoneWhenOffOrOnADayOff) {
+  WriteSettings([](foundation::EditorSettings& s) { s.BackupsToKeep = 2; });
+  ASSERT_EQ(Run("graxinst").code, 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Run("graxturn").code, 0);
+  const std::set<std::string> kept = {"2026-12-22T13-07-00-3-graxturn",
+                                      "2026-12-22T13-07-00-4-graxturn"};
+  EXPECT_EQ(Names(Backups()), kept);
+
+  WriteSettings([](foundation::EditorSettings& s) { s.BackupsToKeep = 0; });
+  const Result off = Run("graxturn");
+  EXPECT_EQ(off.code, 0);
+  EXPECT_FALSE(Contains(off.out, "Backup")) << off.out;
+
+  WriteSettings([](foundation::EditorSettings& s) { s.DaysToRun = "1"; });  // Sundays
+  const Result dayOff = Run("graxians");
+  EXPECT_EQ(dayOff.code, 0);
+  EXPECT_TRUE(Contains(dayOff.out, "Today is not the day to run")) << dayOff.out;
+  EXPECT_FALSE(Contains(dayOff.out, "Backup")) << dayOff.out;
+  EXPECT_EQ(Names(Backups()), kept);
+}
+
+TEST_F(BackupE2e, AFailedBackupStopsTheRunBeforeAnythingIsWritten) {
+  const auto check = [&](const std::string& program) {
+    const auto tw = Snapshot(Tw());
+    auto module = Snapshot(Module());
+    const Result r = Run(program);
+    EXPECT_EQ(r.code, 98) << program << r.out;
+    EXPECT_TRUE(Contains(r.out, "This error occurred: creating " + Backups().string() + "\n"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, M + " Unable to back up the game's files into GRAXBACK.  "
+                                    "Unable to continue...\n"))
+        << r.out;
+    EXPECT_EQ(Snapshot(Tw()), tw) << program;
+    auto after = Snapshot(Module());
+    for (auto* m : {&module, &after}) m->erase("GRAXIANS.LOG");
+    EXPECT_EQ(after, module) << program;
+  };
+  WriteBytes(Backups(), "a file where the folder should be");
+  check("graxinst");
+  EXPECT_FALSE(fs::exists(Module() / "GRAXIANS.UI"));
+
+  fs::remove(Backups());
+  ASSERT_EQ(Run("graxinst").code, 0);
+  fs::remove_all(Backups());
+  WriteBytes(Backups(), "in the way again");
+  for (const char* program : {"graxians", "graxturn", "graxunin"}) check(program);
+}
+
+// The lines of an output without the elapsed time and the blank lines at its end.
+std::string WithoutTimes(const std::string& text) {
+  std::string out;
+  for (std::size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
+    const std::string line = text.substr(pos, end - pos + 1);
+    if (!line.starts_with(M + " Elapsed Time: ")) out += line;
+  }
+  while (out.ends_with("\n\n")) out.pop_back();
+  return out;
+}
+
+// The dry run's lines per host file, as the real run's changes give them.
+std::vector<std::string> ExpectedFileLines(const std::map<std::string, std::string>& before,
+                                           const std::map<std::string, std::string>& after) {
+  std::vector<std::string> lines;
+  for (const auto& name : kHostFiles) {
+    const std::string& b = before.at("game/" + name);
+    const std::string& a = after.at("game/" + name);
+    const std::size_t size = kRecordSize.at(name);
+    int changed = 0;
+    int added = 0;
+    for (std::size_t i = 0; i * size < std::max(a.size(), b.size()); ++i) {
+      const std::string rb = i * size < b.size() ? b.substr(i * size, size) : "";
+      const std::string ra = i * size < a.size() ? a.substr(i * size, size) : "";
+      if (rb == ra) continue;
+      (rb.empty() ? added : changed) += 1;
+    }
+    if (changed > 0) {
+      lines.push_back("  " + name + ": " + std::to_string(changed) +
+                      (changed == 1 ? " record" : " records") + " changed (");
+    } else if (added > 0) {
+      lines.push_back("  " + name + ": " + std::to_string(added) +
+                      (added == 1 ? " record" : " records") + " added (");
+    }
+  }
+  for (const auto& name : kModuleFiles) {
+    const bool was = before.contains(name);
+    const bool is = after.contains(name);
+    if (!was && is) lines.push_back("  " + name + ": created, ");
+    if (was && !is) lines.push_back("  " + name + ": deleted");
+    if (was && is && before.at(name) != after.at(name)) lines.push_back("  " + name + ": ");
+  }
+  return lines;
+}
+
+TEST_F(BackupE2e, DryRunsTouchNothingAndForetellTheRealRun) {
+  struct Step {
+    std::string program;
+    std::vector<std::string> dryArgs;
+    std::vector<std::string> words;
+  };
+  const std::vector<Step> steps = {
+      {"graxinst",
+       {"--dry-run"},
+       {"    6 traders created", "    6 ships created", "    4 planets created",
+        "    1 corporation created", "    2 journal entries written"}},
+      {"graxians", {"-n"}, {"  That is:"}},
+      {"graxunin",
+       {"-C", "module", "--dry-run"},
+       {"    6 traders removed", "    1 corporation removed"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.program);
+    const auto module = Snapshot(Module());
+    const auto tw = Snapshot(Tw());
+    const auto before = State();
+    const fs::path from = step.dryArgs[0] == "-C" ? root.Path() : Module();
+    const Result dry = Run(from, step.program, step.dryArgs);
+    EXPECT_EQ(Snapshot(Module()), module);
+    EXPECT_EQ(Snapshot(Tw()), tw);
+    EXPECT_TRUE(Names(Tmp()).empty());
+
+    const Result real = Run(step.program);
+    EXPECT_EQ(dry.code, real.code);
+    ASSERT_EQ(real.code, 0) << real.out;
+    // The program itself said on the copy what it says on the real files, but for the backup.
+    const std::size_t summary = dry.out.find("\n" + M + " Dry run: " + step.program +
+                                             " worked on a copy; the real files were not "
+                                             "touched.\n" +
+                                             M + " It ended with exit code 0 and would change:\n");
+    ASSERT_NE(summary, std::string::npos) << dry.out;
+    std::string realOut = real.out;
+    const std::size_t backup = realOut.find(M + " Backup saved in ");
+    ASSERT_NE(backup, std::string::npos);
+    realOut.erase(backup, realOut.find('\n', backup) + 1 - backup);
+    EXPECT_EQ(WithoutTimes(dry.out.substr(0, summary + 1)), WithoutTimes(realOut));
+
+    const std::string told = dry.out.substr(summary);
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0, end; (end = told.find('\n', pos)) != std::string::npos;
+         pos = end + 1) {
+      const std::string line = told.substr(pos, end - pos);
+      if (line.starts_with("  ") && !line.starts_with("    ") && line != "  That is:") {
+        lines.push_back(line);
+      }
+    }
+    const std::vector<std::string> expected = ExpectedFileLines(before, State());
+    ASSERT_EQ(lines.size(), expected.size()) << told;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i] << " / " << expected[i];
+    }
+    for (const std::string& w : step.words) EXPECT_TRUE(Contains(told, w + "\n")) << w << told;
+    if (step.program == "graxinst") {
+      fixture::Universe u(1, 1, 1, 1);
+      u.Read(Tw());
+      const auto empire = std::count_if(u.sectors.begin(), u.sectors.end(), [](const auto& s) {
+        return s.Nebula.Get() == "Graxian Empire";
+      });
+      EXPECT_TRUE(Contains(
+          told, "    " + std::to_string(empire) + " sectors converted to Graxian Empire\n"))
+          << told;
+    }
+  }
+}
+
+TEST_F(BackupE2e, ADryRunEndsAsTheRealRunAndOnlyWhereThereIsOne) {
+  const auto module = Snapshot(Module());
+  const Result dry = Run("graxunin", {"--dry-run"});  // nothing installed: no GRAXIANS.DAT
+  EXPECT_EQ(dry.code, 1);
+  EXPECT_TRUE(Contains(dry.out, "It ended with exit code 1 and would change no file.\n"))
+      << dry.out;
+  EXPECT_EQ(Snapshot(Module()), module);
+
+  EXPECT_TRUE(Contains(Run("graxinst", {"--help"}).out, "  -n, --dry-run "));
+  for (const auto& [program, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"graxturn", {"--dry-run"}},
+           {"graxturn", {"-n"}},
+           {"graxcfg", {"--dry-run"}},
+           {"graxinst", {"--dry-run=yes"}}}) {
+    const Result r = Run(program, args);
+    EXPECT_EQ(r.code, 2) << program << " " << args[0] << r.out << r.err;
+    EXPECT_TRUE(Contains(r.err, "--help")) << r.err;
+  }
+  EXPECT_FALSE(Contains(Run("graxturn", {"--help"}).out, "dry-run"));
+  EXPECT_EQ(Snapshot(Module()), module);
+  EXPECT_EQ(Run("graxunin").code, 1);
+}
+
+}  // namespace

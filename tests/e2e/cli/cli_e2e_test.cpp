@@ -1,0 +1,326 @@
+// The command lines of the built programs, run as a sysop's shell or cron runs them: a typo
+// is refused before any file is touched, help and version report a failed write, and the
+// options -q, -C and --max-course-length do what they say.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/universe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ReadBytes;
+using fixture::WriteBytes;
+
+enum class Input { DevNull, File, Pipe };
+
+struct Invocation {
+  std::string program;
+  std::vector<std::string> args = {};
+  fs::path cwd = {};  // empty: the module directory
+  Input input = Input::DevNull;
+  std::string inputText = {};
+  bool fullStdout = false;  // standard output on /dev/full
+};
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs a built program with a fixed clock and seed; its output goes to files beside `scratch`.
+Result Execute(const Invocation& run, const fs::path& scratch) {
+  const fs::path outFile = scratch / "out", errFile = scratch / "err", inFile = scratch / "in";
+  WriteBytes(inFile, run.inputText);
+  std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + run.program};
+  argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
+  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=7",
+                                         "GRAXIANS_CLOCK=2026-12-18T23:30:00"};
+  std::vector<char*> argv, envp;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  int pipeEnds[2] = {-1, -1};
+  if (run.input == Input::Pipe && ::pipe(pipeEnds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(run.cwd.c_str()) != 0) ::_exit(126);
+    int in = -1;
+    if (run.input == Input::Pipe) {
+      ::close(pipeEnds[1]);
+      in = pipeEnds[0];
+    } else {
+      in = ::open(run.input == Input::File ? inFile.c_str() : "/dev/null", O_RDONLY);
+    }
+    const int out =
+        ::open(run.fullStdout ? "/dev/full" : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0) {
+      ::_exit(126);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (run.input == Input::Pipe) {
+    ::close(pipeEnds[0]);
+    const std::string& t = run.inputText;  // small: fits the pipe
+    if (!t.empty() && ::write(pipeEnds[1], t.data(), t.size()) < 0) ADD_FAILURE() << "pipe";
+    ::close(pipeEnds[1]);
+  }
+  Result r;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadBytes(outFile);
+  r.err = ReadBytes(errFile);
+  return r;
+}
+
+// Every file and directory below dir: its kind, bytes and modification time.
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const auto when = e.last_write_time().time_since_epoch().count();
+    out[fs::relative(e.path(), dir).string()] =
+        (e.is_regular_file() ? "file " + ReadBytes(e.path()) : "dir") + " @" + std::to_string(when);
+  }
+  return out;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A module directory `mod` with a 300-sector universe in mod/tw and a settings file that
+// logs; `scratch` holds the runs' output.
+class CommandLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(mod);
+    fs::create_directories(scratch);
+    ASSERT_EQ(Go({"twgen", {"tw", "--sectors", "300", "--seed", "3", "-q"}}).code, 0);
+    WriteBytes(
+        mod / "GRAXIANS.INI",
+        "\r\n[GLOBAL]\r\nPathToTW=tw\r\n\r\n[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=N\r\n");
+  }
+  Result Go(Invocation run) {
+    if (run.cwd.empty()) run.cwd = mod;
+    return Execute(run, scratch);
+  }
+  void Install() {
+    const Result r = Go({"graxinst", {}});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+  }
+
+  fixture::TempDir root;
+  const fs::path mod = root.Path() / "mod";
+  const fs::path scratch = root.Path() / "scratch";
+};
+
+// graxunin -h and graxinst --dry-run once ran the real work: now anything beginning with
+// "-" that is no option of the program is refused, and nothing in the module directory or
+// the game's directory is read into a change, written or created.
+TEST_F(CommandLines, UsageErrorsTouchNothing) {
+  Install();
+  const auto before = Tree(mod);
+  using V = std::vector<std::string>;
+  const std::map<std::string, std::vector<V>> cases = {
+      {"graxians",
+       {{"--bogus"},
+        {"-x"},
+        {"-"},
+        {"-name:value"},
+        {"--max-course-length=45"},
+        {"-C"},
+        {"--quiet=yes"},
+        {"/K", "-Q"}}},
+      {"graxinst",
+       {{"-x"},
+        {"--max-course-length=0"},
+        {"--max-course-length", "256"},
+        {"--max-course-length"},
+        {"--max-course-length=4O"},
+        {"--help=me"}}},
+      {"graxunin", {{"-x"}, {"--name:value"}, {"-yes"}, {"--directory="}}},
+      {"graxturn", {{"-n"}, {"--dry-run"}, {"-x"}, {"--name:value"}}},
+      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C", "."}, {"-q"}}},
+      {"twgen", {{"tw", "--bogus"}, {"tw", "-x"}}},
+      {"twdump", {{"tw", "-x"}}},
+  };
+  for (const auto& [program, argLists] : cases) {
+    for (const V& args : argLists) {
+      std::string where = program;
+      for (const std::string& a : args) where += " " + a;
+      const Result r = Go({program, args});
+      EXPECT_EQ(r.code, 2) << where << "\n" << r.out << r.err;
+      EXPECT_EQ(r.out, "") << where;
+      EXPECT_TRUE(Contains(r.err, "--help")) << where << "\n" << r.err;
+      EXPECT_EQ(Tree(mod), before) << where;
+    }
+  }
+
+  // A module directory that is not there: said so, and not made.
+  const Result missing = Go({"graxturn", {"-C", "nowhere"}});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_TRUE(Contains(missing.err, "graxturn: cannot use the module directory 'nowhere'"))
+      << missing.err;
+  EXPECT_EQ(Tree(mod), before);
+}
+
+TEST_F(CommandLines, HelpAndVersionFailWhenStandardOutputCannotTakeThem) {
+  const auto before = Tree(mod);
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+    for (const char* option : {"--help", "-h", "--version"}) {
+      const std::string where = std::string(program) + " " + option;
+      const Result shown = Go({program, {option}});
+      EXPECT_EQ(shown.code, 0) << where << shown.err;
+      EXPECT_FALSE(shown.out.empty()) << where;
+      const Result full = Go({program, {option}, {}, Input::DevNull, "", true});
+      EXPECT_EQ(full.code, 1) << where;
+      EXPECT_TRUE(Contains(full.err, "cannot write to standard output: No space left on device"))
+          << where << "\n"
+          << full.err;
+    }
+  }
+  EXPECT_EQ(Tree(mod), before);
+}
+
+// The DOS switches and the parameters of the uninstaller and the turn reset still run the
+// program.
+TEST_F(CommandLines, SwitchesAndParametersStillRun) {
+  Install();
+  WriteBytes(scratch / "params", "FIRST:1\r\n-SECOND:2\r\n");
+  const Result listed = Go({"graxturn", {"@" + (scratch / "params").string(), "/K"}});
+  EXPECT_EQ(listed.code, 0) << listed.out << listed.err;
+  EXPECT_TRUE(Contains(listed.out, "Resetting GRAXIAN Players Turns...")) << listed.out;
+
+  const Result removed = Go({"graxunin", {"-k", "/NoIdle", "-NAME:VALUE", "OTHER:2"}});
+  EXPECT_EQ(removed.code, 0) << removed.out << removed.err;
+  EXPECT_FALSE(fs::exists(mod / "GRAXIANS.UI"));
+}
+
+// Quiet: nothing on standard output, nothing on standard error when all went well, the log
+// as usual; a run that fails puts its screen on standard error.
+TEST_F(CommandLines, QuietRunsKeepTheirScreenForAFailure) {
+  Install();
+  const std::string logBefore = ReadBytes(mod / "GRAXIANS.LOG");
+  const Result ok = Go({"graxturn", {"-q"}});
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_EQ(ok.out, "");
+  EXPECT_EQ(ok.err, "");
+  const std::string log = ReadBytes(mod / "GRAXIANS.LOG");
+  EXPECT_EQ(log.rfind(logBefore, 0), 0u);
+  EXPECT_TRUE(Contains(log.substr(logBefore.size()), "Resetting GRAXIAN Players Turns...")) << log;
+
+  const Result refused = Go({"graxinst", {"--quiet"}});  // GRAXIANS.UI is there
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(Contains(refused.err, "Uninstall file: GRAXIANS.UI found.")) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, "INSTALLATION UTILITY")) << refused.err;
+}
+
+// On a terminal a quiet run does not ask: the question would stand on no screen.
+TEST_F(CommandLines, QuietRunOnATerminalAsksNothing) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(mod.c_str()) != 0) ::_exit(126);
+    const std::string program = std::string(GRAX_BIN_DIR) + "/graxinst";
+    ::execl(program.c_str(), program.c_str(), "-q", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Read what it shows until it ends; a run that waits for an answer is ended after 20 s.
+  std::string shown;
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting: " << shown;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(ReadBytes(mod / "MAXHOPS.DAT"), "255\r\n");
+}
+
+// -C names the module directory as make -C does; a relative one is taken from where the
+// program is started, and PathToTW from the module directory.
+TEST_F(CommandLines, DirectoryOptionNamesTheModuleDirectory) {
+  const fs::path elsewhere = root.Path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const Result installed = Go({"graxinst", {"-C", mod.string()}, elsewhere});
+  ASSERT_EQ(installed.code, 0) << installed.out << installed.err;
+  EXPECT_TRUE(fs::exists(mod / "GRAXIANS.UI"));
+  EXPECT_TRUE(fs::exists(mod / "GRAXIANS.DAT"));
+
+  const Result reset = Go({"graxturn", {"--directory=../mod"}, elsewhere});
+  EXPECT_EQ(reset.code, 0) << reset.out << reset.err;
+  const Result removed = Go({"graxunin", {"-C../mod"}, elsewhere});
+  EXPECT_EQ(removed.code, 0) << removed.out << removed.err;
+  EXPECT_FALSE(fs::exists(mod / "GRAXIANS.UI"));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// The maximum course length without a terminal: the option, else a line on a file or pipe
+// given as standard input, else 255.
+TEST_F(CommandLines, MaximumCourseLengthFromTheOptionOrTheInput) {
+  struct Case {
+    const char* name;
+    Input input;
+    std::string text;
+    std::vector<std::string> args;
+    std::string shown;  // the answer as the screen shows it
+    std::string maxHops;
+  };
+  const Case cases[] = {
+      {"no input", Input::DevNull, "", {}, "", "255"},
+      {"a file", Input::File, "45\n", {}, "45", " 45"},
+      {"a pipe", Input::Pipe, "45\r\n", {}, "45", " 45"},
+      {"a line without its end", Input::Pipe, "60", {}, "60", " 60"},
+      {"an empty pipe", Input::Pipe, "", {}, "", "255"},
+      {"an empty line", Input::Pipe, "\n45\n", {}, "", "255"},
+      {"too long a course", Input::File, "300\n", {}, "300", "255"},
+      {"the option", Input::DevNull, "", {"--max-course-length", "30"}, "30", " 30"},
+      {"the option before the input", Input::Pipe, "45\n", {"--max-course-length=30"}, "30", " 30"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root.Path() / ("case" + std::to_string(++n));
+    fs::create_directories(dir);
+    fs::copy(mod, dir, fs::copy_options::recursive);
+    const Result r = Execute({"graxinst", c.args, dir, c.input, c.text}, scratch);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(ReadBytes(dir / "MAXHOPS.DAT"), c.maxHops + "\r\n");
+    EXPECT_TRUE(Contains(r.out, "\nMaximum Course Length (ENTER = 255):" +
+                                    (c.shown.empty() ? "" : " " + c.shown) + "\n"))
+        << r.out;
+  }
+}
+
+}  // namespace

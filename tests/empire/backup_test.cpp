@@ -1,0 +1,140 @@
+#include "empire/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "support/universe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ReadBytes;
+using fixture::WriteBytes;
+
+const platform::DateTime kAt{2026, 12, 22, 13, 7, 0, 0};
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+class Backup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Dir() / "tw");
+    WriteBytes(Dir() / "GRAXIANS.DAT", "12\r\n3\r\n");
+    WriteBytes(Dir() / "FEDSPACE.DAT", "1\r\n2\r\n");
+    WriteBytes(Dir() / "maxhops.dat", "45\r\n");  // found in any case, kept in its own
+    WriteBytes(Dir() / "GRAXIANS.INI", "[GLOBAL]\r\nPathToTW=tw\r\n");
+    fs::create_directory(Dir() / "GRAXIANS.UI");  // not a file: neither copied nor listed
+    WriteBytes(Dir() / "tw" / "TWCFIG.DAT", std::string(354, 'c'));
+    WriteBytes(Dir() / "tw" / "twuser.dat", std::string(1426 * 3, 'u'));
+    WriteBytes(Dir() / "tw" / "TWSECT.DAT", std::string(128 * 5, 's'));
+  }
+  void TearDown() override { platform::ClearIoFaults(); }
+  const fs::path& Dir() const { return dir.Path(); }
+  empire::BackupResult Make(int keep, platform::DateTime at = kAt) {
+    return empire::MakeBackup(Dir(), "TW\\", "graxinst", at, keep);
+  }
+
+  fixture::TempDir dir;
+};
+
+TEST_F(Backup, CopiesTheFilesARunMayChangeAndSaysWhereEachGoesBack) {
+  const empire::BackupResult r = Make(7);
+  ASSERT_EQ(r.error, 0) << r.operation;
+  EXPECT_EQ(r.folder, fs::path("GRAXBACK/2026-12-22T13-07-00-graxinst"));
+  const fs::path b = Dir() / r.folder;
+  EXPECT_EQ(Entries(b), (std::set<std::string>{"FEDSPACE.DAT", "GRAXIANS.DAT", "RESTORE.TXT",
+                                               "game", "maxhops.dat"}));
+  EXPECT_EQ(Entries(b / "game"), (std::set<std::string>{"TWCFIG.DAT", "TWSECT.DAT", "twuser.dat"}));
+  for (const char* f : {"tw/TWCFIG.DAT", "tw/twuser.dat", "tw/TWSECT.DAT"}) {
+    const fs::path copy = b / "game" / fs::path(f).filename();
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(Dir() / f)) << f;
+    EXPECT_EQ(fs::last_write_time(copy), fs::last_write_time(Dir() / f)) << f;
+  }
+  EXPECT_EQ(ReadBytes(b / "maxhops.dat"), "45\r\n");
+  EXPECT_EQ(ReadBytes(b / "GRAXIANS.DAT"), "12\r\n3\r\n");
+
+  const std::string notes = ReadBytes(b / "RESTORE.TXT");
+  const std::string d = Dir().string();
+  EXPECT_EQ(notes.rfind("Backup made by graxinst on 2026-12-22 13:07:00", 0), 0u) << notes;
+  for (const std::string& line :
+       {"game/twuser.dat -> " + d + "/tw/twuser.dat\n", "maxhops.dat -> " + d + "/maxhops.dat\n",
+        "GRAXIANS.DAT -> " + d + "/GRAXIANS.DAT\n"}) {
+    EXPECT_NE(notes.find(line), std::string::npos) << line << notes;
+  }
+  const std::string missing = notes.substr(notes.find("Not there at the time"));
+  for (const char* f :
+       {"/tw/TWSHIP.DAT\n", "/tw/TWSMF.DAT\n", "/tw/TWOPENG.DAT\n", "/0&9PORTS.DAT\n"}) {
+    EXPECT_NE(missing.find(d + f), std::string::npos) << f << notes;
+  }
+  EXPECT_EQ(notes.find("GRAXIANS.UI"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("GRAXIANS.INI"), std::string::npos) << notes;
+}
+
+TEST(BackupNames, ParseWhatTheyMakeAndNothingElse) {
+  EXPECT_EQ(empire::BackupFolderName(kAt, 1, "graxians"), "2026-12-22T13-07-00-graxians");
+  EXPECT_EQ(empire::BackupFolderName({2027, 1, 2, 3, 4, 5, 0}, 12, "graxunin"),
+            "2027-01-02T03-04-05-12-graxunin");
+  const std::vector<std::pair<std::string, int>> cases = {{"2026-12-22T13-07-00-graxians", 1},
+                                                          {"2026-12-22T13-07-00-2-graxturn", 2},
+                                                          {"2026-12-22T13-07-00-10-g", 10},
+                                                          {"2026-12-22T13-07-00", 0},
+                                                          {"2026-12-22T13-07-00-", 0},
+                                                          {"2026-12-22T13-07-00-7", 0},
+                                                          {"2026-12-22T13-07-00-7-", 0},
+                                                          {"2026-12-22 13-07-00-graxians", 0},
+                                                          {"2026-12-2xT13-07-00-graxians", 0},
+                                                          {"2026-12-22T13-07-00-9999999-g", 0},
+                                                          {"my-old-backup", 0},
+                                                          {"", 0}};
+  for (const auto& [name, sequence] : cases) {
+    const auto stamp = empire::ParseBackupFolderName(name);
+    EXPECT_EQ(stamp ? stamp->sequence : 0, sequence) << name;
+  }
+}
+
+TEST_F(Backup, RunsInOneSecondAreNumberedAndOnlyTheNewestAreKept) {
+  fs::create_directories(Dir() / "GRAXBACK" / "my-old-backup");
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Make(3).error, 0);
+  EXPECT_EQ(
+      Entries(Dir() / "GRAXBACK"),
+      (std::set<std::string>{"2026-12-22T13-07-00-3-graxinst", "2026-12-22T13-07-00-4-graxinst",
+                             "2026-12-22T13-07-00-5-graxinst", "my-old-backup"}));
+  // A clock set back: the new backup sorts first but is the one that stays.
+  const empire::BackupResult back = Make(2, {2026, 1, 1, 0, 0, 0, 0});
+  ASSERT_EQ(back.error, 0);
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"),
+            (std::set<std::string>{"2026-01-01T00-00-00-graxinst", "2026-12-22T13-07-00-5-graxinst",
+                                   "my-old-backup"}));
+  ASSERT_EQ(Make(1).error, 0);
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"),
+            (std::set<std::string>{"2026-12-22T13-07-00-6-graxinst", "my-old-backup"}));
+}
+
+TEST_F(Backup, AFailedBackupLeavesNothingBehindAndKeepsTheOldOnes) {
+  ASSERT_EQ(Make(1).error, 0);
+  platform::InjectIoFault({platform::IoOp::Write, "TWSECT.DAT", 0, 1, platform::kDiskWriteError});
+  const empire::BackupResult r = Make(1);
+  EXPECT_EQ(r.error, platform::kDiskWriteError);
+  EXPECT_EQ(
+      r.operation,
+      "copying " + (Dir() / "tw" / "TWSECT.DAT").string() + " to " +
+          (Dir() / "GRAXBACK" / "2026-12-22T13-07-00-2-graxinst" / "game" / "TWSECT.DAT").string());
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
+
+  fs::remove_all(Dir() / "GRAXBACK");
+  WriteBytes(Dir() / "GRAXBACK", "a file in the way");
+  const empire::BackupResult blocked = Make(1);
+  EXPECT_NE(blocked.error, 0);
+  EXPECT_EQ(blocked.operation, "creating " + (Dir() / "GRAXBACK").string());
+}
+
+}  // namespace
