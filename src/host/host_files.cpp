@@ -1,9 +1,13 @@
 #include "host/host_files.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "host/file_copy.h"
+#include "host/record_index.h"
 #include "host/records.h"
 #include "host/stamps.h"
 #include "platform/dos_files.h"
@@ -72,10 +76,15 @@ struct HostFiles::Impl {
   const platform::Clock& clock;
   GameConfigRecord config{};
   std::array<platform::RecordFile, 8> files;
+  std::array<FileCopy, 8> copies;  // the journal's stays empty: it is only appended to
+  RecordIndex planetsBySector;
+  RecordIndex shipsBySector;
+  RecordIndex tradersByShip;
   int pending = 0;
   std::function<void()> timeSlice;
 
   std::string FileName(HostFile f) const { return directory + kFiles[Index(f)].name; }
+  std::size_t RecordSize(HostFile f) const { return kFiles[Index(f)].recordSize; }
 
   // Reports `error` for `operation` and ends the program with `code`.
   [[noreturn]] void Fail(int error, const std::string& operation, int code, HostFiles& self) {
@@ -100,51 +109,139 @@ struct HostFiles::Impl {
     platform::EndProgram(kNegativeRecordExit);
   }
 
-  template <class R>
-  void Read(HostFiles& self, HostFile f, std::string_view operation, std::int32_t n, R& rec) {
-    if (n < 0) Negative(operation, n);
+  // --- The copies ---------------------------------------------------------------------
+
+  // The copy of `f` as the file is now, or nullptr when the file is read record by record.
+  FileCopy* Copy(HostFile f) {
+    FileCopy& copy = copies[Index(f)];
+    if (copy.Stale() && !copy.Load(files[Index(f)].Path())) return nullptr;
+    return copy.Held() ? &copy : nullptr;
+  }
+
+  void Load(HostFile f) {
+    if (f != HostFile::Journal) copies[Index(f)].Load(files[Index(f)].Path());
+  }
+
+  void Forget(HostFile f) {
+    copies[Index(f)].Drop();
+    ClearIndexes(f);
+  }
+
+  void ClearIndexes(HostFile f) {
+    if (f == HostFile::Planets) planetsBySector.Clear();
+    if (f == HostFile::Ships) shipsBySector.Clear();
+    if (f == HostFile::Users) tradersByShip.Clear();
+  }
+
+  // Record n of `f` into `bytes`, from the copy when there is one. As the file's own read: a
+  // record the file does not hold whole is error 100, and an injected read fault applies.
+  int Fetch(HostFile f, std::int32_t n, std::span<std::uint8_t> bytes) {
     platform::RecordFile& file = files[Index(f)];
-    const int code = kFiles[Index(f)].exitCode;
+    FileCopy* copy = Copy(f);
+    if (copy == nullptr) return file.Read(bytes);
+    if (int e = platform::InjectedIoFault(platform::IoOp::Read, file.Path())) return e;
+    const std::uint8_t* held = copy->Record(n, bytes.size());
+    if (held == nullptr) return platform::kDiskReadError;
+    std::copy_n(held, bytes.size(), bytes.begin());
+    return 0;
+  }
+
+  // Record n of `f` was written to the file with these bytes.
+  void Stored(HostFile f, std::int32_t n, std::span<const std::uint8_t> bytes) {
+    copies[Index(f)].Store(n, bytes);
+  }
+
+  // A write of `f` failed: the file may hold part of it.
+  void WriteFailed(HostFile f) {
+    copies[Index(f)].MarkStale();
+    ClearIndexes(f);
+  }
+
+  template <class R>
+  void Read(HostFiles& self, std::int32_t n, R& rec) {
+    using T = RecordTraits<R>;
+    if (n < 0) Negative(T::kRead, n);
+    platform::RecordFile& file = files[Index(T::kFile)];
     if (int e = file.Seek(n)) {
-      Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + FileName(f), code, self);
+      Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + FileName(T::kFile),
+           T::kExit, self);
     }
     std::array<std::uint8_t, R::kSize> bytes;
-    if (int e = file.Read(bytes)) {
-      Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(f), code, self);
+    if (int e = Fetch(T::kFile, n, bytes)) {
+      Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(T::kFile), T::kExit, self);
     }
     rec = R::Decode(bytes);
   }
 
   template <class R>
-  void Write(HostFiles& self, HostFile f, std::string_view operation, std::int32_t n,
-             const R& rec) {
-    if (n < 0) Negative(operation, n);
-    platform::RecordFile& file = files[Index(f)];
-    const int code = kFiles[Index(f)].exitCode;
-    const bool alien = f == HostFile::Messages;
+  void Write(HostFiles& self, std::int32_t n, const R& rec) {
+    using T = RecordTraits<R>;
+    if (n < 0) Negative(T::kWrite, n);
+    platform::RecordFile& file = files[Index(T::kFile)];
+    const bool alien = T::kFile == HostFile::Messages;
     if (int e = file.Seek(n)) {
       Fail(e,
            (alien ? "SEEKING During WRITE, Record # " : "SEEKING During WRITE, Record #") +
-               std::to_string(n) + ", " + FileName(f),
-           code, self);
+               std::to_string(n) + ", " + FileName(T::kFile),
+           T::kExit, self);
     }
     std::array<std::uint8_t, R::kSize> bytes;
     rec.Encode(bytes);
     if (int e = file.Write(bytes)) {
+      WriteFailed(T::kFile);
       Fail(e,
-           alien ? "WRITING " + FileName(f)
-                 : "WRITING Record #" + std::to_string(n) + ", " + FileName(f),
-           code, self);
+           alien ? "WRITING " + FileName(T::kFile)
+                 : "WRITING Record #" + std::to_string(n) + ", " + FileName(T::kFile),
+           T::kExit, self);
     }
+    Stored(T::kFile, n, bytes);
+    Indexed(n, rec);
+  }
+
+  // --- Indexes ------------------------------------------------------------------------
+
+  template <class R>
+  void Indexed(std::int32_t, const R&) {}
+  void Indexed(std::int32_t n, const PlanetRecord& rec) { planetsBySector.Update(n, rec.Sector); }
+  void Indexed(std::int32_t n, const ShipRecord& rec) { shipsBySector.Update(n, rec.Sector); }
+  void Indexed(std::int32_t n, const UserRecord& rec) { tradersByShip.Update(n, rec.Ship); }
+
+  // The index of `Member` over records 1 to the configuration's count, built when it is not.
+  // Only the field itself is decoded; the build stops at the first record the file does not
+  // hold.
+  template <auto Member>
+  RecordIndex& Current(RecordIndex& index, HostFiles& self) {
+    using R = typename MemberTraits<decltype(Member)>::Record;
+    using T = RecordTraits<R>;
+    const std::int32_t limit = T::Last(self);
+    if (index.Built() && index.Limit() == limit) return index;
+    index.Start(limit);
+    FileCopy* copy = Copy(T::kFile);
+    std::array<std::uint8_t, R::kSize> bytes;
+    for (std::int32_t n = 1; n <= limit; ++n) {
+      const std::uint8_t* record = nullptr;
+      if (copy != nullptr) {
+        record = copy->Record(n, R::kSize);
+      } else {
+        platform::RecordFile& file = files[Index(T::kFile)];
+        if (file.Seek(n) == 0 && file.Read(bytes) == 0) record = bytes.data();
+      }
+      if (record == nullptr) break;
+      index.Add(R::Layout::template DecodeField<Member>(record));
+    }
+    return index;
   }
 
   void Open(HostFiles& self, HostFile f) {
+    Forget(f);
     if (int e = files[Index(f)].Open(workingDir, FileName(f))) {
       Fail(e, "OPENING " + FileName(f), kFiles[Index(f)].exitCode, self);
     }
+    Load(f);
   }
 
   void Close(HostFiles& self, HostFile f) {
+    Forget(f);
     if (int e = files[Index(f)].Close()) {
       Fail(e, "CLOSING " + FileName(f), kFiles[Index(f)].exitCode, self);
     }
@@ -271,10 +368,13 @@ void HostFiles::OpenMessages() {
   Impl& m = *impl_;
   platform::RecordFile& file = m.files[Index(HostFile::Messages)];
   const std::string name = m.FileName(HostFile::Messages);
+  m.Forget(HostFile::Messages);
   int e = file.Open(m.workingDir, name);
+  if (e == 0) m.Load(HostFile::Messages);
   if (e == platform::kFileNotFound) {
     e = file.Create(m.workingDir, name);
     if (e == 0) {
+      m.Load(HostFile::Messages);
       MessageRecord header{};
       header.Text.Set("");
       header.ToUser = 1;
@@ -348,69 +448,93 @@ bool HostFiles::IsOpen(HostFile file) const {
   return impl_->files[Index(file)].IsOpen();
 }
 
+template <class R>
+void HostFiles::Read(std::int32_t n, R& rec) {
+  impl_->Read(*this, n, rec);
+}
+template <class R>
+void HostFiles::Write(std::int32_t n, const R& rec) {
+  impl_->Write(*this, n, rec);
+}
+
+#define GRAX_RECORD_ACCESS(R)                                \
+  template void HostFiles::Read<R>(std::int32_t n, R & rec); \
+  template void HostFiles::Write<R>(std::int32_t n, const R& rec);
+GRAX_RECORD_ACCESS(UserRecord)
+GRAX_RECORD_ACCESS(ShipRecord)
+GRAX_RECORD_ACCESS(SectorRecord)
+GRAX_RECORD_ACCESS(PlanetRecord)
+GRAX_RECORD_ACCESS(PortRecord)
+GRAX_RECORD_ACCESS(CorpRecord)
+GRAX_RECORD_ACCESS(MessageRecord)
+#undef GRAX_RECORD_ACCESS
+
 void HostFiles::ReadUser(std::int32_t n, UserRecord& rec) {
-  impl_->Read(*this, HostFile::Users, "ReadUser", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WriteUser(std::int32_t n, const UserRecord& rec) {
-  impl_->Write(*this, HostFile::Users, "WriteUser", n, rec);
+  Write(n, rec);
 }
 void HostFiles::ReadShip(std::int32_t n, ShipRecord& rec) {
-  impl_->Read(*this, HostFile::Ships, "ReadShip", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WriteShip(std::int32_t n, const ShipRecord& rec) {
-  impl_->Write(*this, HostFile::Ships, "WriteShip", n, rec);
+  Write(n, rec);
 }
 void HostFiles::ReadSector(std::int32_t n, SectorRecord& rec) {
-  impl_->Read(*this, HostFile::Sectors, "ReadSector", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WriteSector(std::int32_t n, const SectorRecord& rec) {
-  impl_->Write(*this, HostFile::Sectors, "WriteSector", n, rec);
+  Write(n, rec);
 }
 void HostFiles::ReadPlanet(std::int32_t n, PlanetRecord& rec) {
-  impl_->Read(*this, HostFile::Planets, "ReadPlanet", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WritePlanet(std::int32_t n, const PlanetRecord& rec) {
-  impl_->Write(*this, HostFile::Planets, "WritePlanet", n, rec);
+  Write(n, rec);
 }
 void HostFiles::ReadPort(std::int32_t n, PortRecord& rec) {
-  impl_->Read(*this, HostFile::Ports, "ReadPort", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WritePort(std::int32_t n, const PortRecord& rec) {
-  impl_->Write(*this, HostFile::Ports, "WritePort", n, rec);
+  Write(n, rec);
 }
 void HostFiles::ReadCorp(std::int32_t n, CorpRecord& rec) {
-  impl_->Read(*this, HostFile::Corps, "ReadCorp", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WriteCorp(std::int32_t n, const CorpRecord& rec) {
-  impl_->Write(*this, HostFile::Corps, "WriteCorp", n, rec);
+  Write(n, rec);
 }
 void HostFiles::ReadMessage(std::int32_t n, MessageRecord& rec) {
-  impl_->Read(*this, HostFile::Messages, "ReadMessage", n, rec);
+  Read(n, rec);
 }
 void HostFiles::WriteAlien(std::int32_t n, const MessageRecord& rec) {
-  impl_->Write(*this, HostFile::Messages, "WriteAlien", n, rec);
+  Write(n, rec);
 }
 
 std::int32_t HostFiles::RecordCount(HostFile file) {
+  Impl& m = *impl_;
   std::int64_t records = 0;
-  if (int e = impl_->files[Index(file)].Size(records)) platform::EndProgram(e);
+  if (const FileCopy* copy = m.Copy(file)) {
+    if (int e = platform::InjectedIoFault(platform::IoOp::Size, m.files[Index(file)].Path())) {
+      platform::EndProgram(e);
+    }
+    records = copy->Records(m.RecordSize(file));
+  } else if (int e = m.files[Index(file)].Size(records)) {
+    platform::EndProgram(e);
+  }
   return records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
 }
 
 std::int32_t HostFiles::FindEmptyMessage() {
   Impl& m = *impl_;
   if (int e = m.files[Index(HostFile::Messages)].Reopen()) {
+    m.Forget(HostFile::Messages);  // the file is closed now
     m.Fail(e, "RESETTING " + m.FileName(HostFile::Messages) + " in FindEmptyMessage()",
            kMessageExit, *this);
   }
-  const std::int32_t count = RecordCount(HostFile::Messages);
-  MessageRecord rec;
-  for (std::int32_t n = 1; n < count; ++n) {
-    m.Slice();
-    ReadMessage(n, rec);
-    if (rec.ToUser == 0) return n;
-  }
-  return 0;
+  return ForEach<MessageRecord>(
+      [](std::int32_t, const MessageRecord& rec) { return rec.ToUser == 0; });
 }
 
 void HostFiles::AddMessage(const MessageRecord& rec) {
@@ -428,7 +552,11 @@ void HostFiles::AddMessage(const MessageRecord& rec) {
   }
   std::array<std::uint8_t, MessageRecord::kSize> bytes;
   rec.Encode(bytes);
-  if (int e = file.Write(bytes)) m.Fail(e, "WRITING " + name, kMessageExit, *this);
+  if (int e = file.Write(bytes)) {
+    m.WriteFailed(HostFile::Messages);
+    m.Fail(e, "WRITING " + name, kMessageExit, *this);
+  }
+  m.Stored(HostFile::Messages, end, bytes);
 }
 
 void HostFiles::AppendJournal(std::string_view text) {
@@ -451,6 +579,24 @@ void HostFiles::AppendJournal(std::string_view text) {
     if (file.Size(after) != 0) after = n;
     m.Fail(e, "WRITING Record #" + std::to_string(after) + ", " + name, kJournalAppendExit, *this);
   }
+}
+
+std::vector<std::int32_t> HostFiles::PlanetsInSector(std::int32_t sector) {
+  Impl& m = *impl_;
+  return m.Current<&PlanetRecord::Sector>(m.planetsBySector, *this).Find(sector);
+}
+
+std::vector<std::int32_t> HostFiles::ShipsInSector(std::int32_t sector) {
+  Impl& m = *impl_;
+  return m.Current<&ShipRecord::Sector>(m.shipsBySector, *this).Find(sector);
+}
+
+std::int32_t HostFiles::PilotOf(std::int32_t ship, std::int32_t except) {
+  Impl& m = *impl_;
+  for (std::int32_t k : m.Current<&UserRecord::Ship>(m.tradersByShip, *this).Find(ship)) {
+    if (k != except) return k;
+  }
+  return 0;
 }
 
 }  // namespace host

@@ -102,6 +102,9 @@ void InjectIoFault(IoFault fault) {
 void ClearIoFaults() {
   Faults().clear();
 }
+int InjectedIoFault(IoOp op, const fs::path& path) {
+  return InjectedError(op, path);
+}
 
 DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
   const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');

@@ -118,5 +118,8 @@ struct IoFault {
 };
 void InjectIoFault(IoFault fault);
 void ClearIoFaults();
+// The error an injected fault gives one operation of kind `op` on `path` now, counted as one
+// of its kind, or 0: a layer that serves an operation from memory fails where the file would.
+int InjectedIoFault(IoOp op, const std::filesystem::path& path);
 
 }  // namespace platform
