@@ -118,17 +118,28 @@ struct Codec;
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T>>> {
+  // A flag byte is a std::uint8_t: the file may hold any value in it.
+  static_assert(!std::is_same_v<T, bool>);
   static constexpr std::size_t kWidth = sizeof(T);
+  // On a little-endian machine the value's bytes are the file's: one copy moves them.
   static void Decode(const std::uint8_t* p, T& v) {
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U(p[i]) << (8 * i)));
-    v = static_cast<T>(u);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof(T));
+    } else {
+      using U = std::make_unsigned_t<T>;
+      U u = 0;
+      for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U(p[i]) << (8 * i)));
+      v = static_cast<T>(u);
+    }
   }
   static void Encode(std::uint8_t* p, const T& v) {
-    using U = std::make_unsigned_t<T>;
-    const U u = static_cast<U>(v);
-    for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &v, sizeof(T));
+    } else {
+      using U = std::make_unsigned_t<T>;
+      const U u = static_cast<U>(v);
+      for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
   }
 };
 

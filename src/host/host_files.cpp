@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/file_copy.h"
+#include "host/file_image.h"
 #include "host/record_index.h"
 #include "host/records.h"
 #include "host/stamps.h"
@@ -76,7 +76,7 @@ struct HostFiles::Impl {
   const platform::Clock& clock;
   GameConfigRecord config{};
   std::array<platform::RecordFile, 8> files;
-  std::array<FileCopy, 8> copies;  // the journal's stays empty: it is only appended to
+  std::array<FileImage, 8> images;  // the journal's stays empty: it is only appended to
   RecordIndex planetsBySector;
   RecordIndex shipsBySector;
   RecordIndex tradersByShip;
@@ -109,21 +109,21 @@ struct HostFiles::Impl {
     platform::EndProgram(kNegativeRecordExit);
   }
 
-  // --- The copies ---------------------------------------------------------------------
+  // --- The images ---------------------------------------------------------------------
 
-  // The copy of `f` as the file is now, or nullptr when the file is read record by record.
-  FileCopy* Copy(HostFile f) {
-    FileCopy& copy = copies[Index(f)];
-    if (copy.Stale() && !copy.Load(files[Index(f)].Path())) return nullptr;
-    return copy.Held() ? &copy : nullptr;
+  // The image of `f` as the file is now, or nullptr when the file is read record by record.
+  FileImage* Image(HostFile f) {
+    FileImage& image = images[Index(f)];
+    if (image.Stale() && !image.Load(files[Index(f)].Path())) return nullptr;
+    return image.Held() ? &image : nullptr;
   }
 
   void Load(HostFile f) {
-    if (f != HostFile::Journal) copies[Index(f)].Load(files[Index(f)].Path());
+    if (f != HostFile::Journal) images[Index(f)].Load(files[Index(f)].Path());
   }
 
   void Forget(HostFile f) {
-    copies[Index(f)].Drop();
+    images[Index(f)].Drop();
     ClearIndexes(f);
   }
 
@@ -133,27 +133,28 @@ struct HostFiles::Impl {
     if (f == HostFile::Users) tradersByShip.Clear();
   }
 
-  // Record n of `f` into `bytes`, from the copy when there is one. As the file's own read: a
-  // record the file does not hold whole is error 100, and an injected read fault applies.
-  int Fetch(HostFile f, std::int32_t n, std::span<std::uint8_t> bytes) {
+  // Record n of `f` from the image, or into `bytes` from the file when it is not held. As
+  // the file's own read: a record the file does not hold whole is error 100, and an injected
+  // read fault applies.
+  int Fetch(HostFile f, std::int32_t n, std::span<std::uint8_t> bytes,
+            const std::uint8_t*& record) {
     platform::RecordFile& file = files[Index(f)];
-    FileCopy* copy = Copy(f);
-    if (copy == nullptr) return file.Read(bytes);
+    FileImage* image = Image(f);
+    if (image == nullptr) {
+      record = bytes.data();
+      return file.Read(bytes);
+    }
     if (int e = platform::InjectedIoFault(platform::IoOp::Read, file.Path())) return e;
-    const std::uint8_t* held = copy->Record(n, bytes.size());
-    if (held == nullptr) return platform::kDiskReadError;
-    std::copy_n(held, bytes.size(), bytes.begin());
-    return 0;
+    record = image->Record(n, bytes.size());
+    return record == nullptr ? platform::kDiskReadError : 0;
   }
 
-  // Record n of `f` was written to the file with these bytes.
-  void Stored(HostFile f, std::int32_t n, std::span<const std::uint8_t> bytes) {
-    copies[Index(f)].Store(n, bytes);
-  }
+  // Record n of `f` was written to the file.
+  void Stored(HostFile f, std::int32_t n) { images[Index(f)].Stored(n, RecordSize(f)); }
 
   // A write of `f` failed: the file may hold part of it.
   void WriteFailed(HostFile f) {
-    copies[Index(f)].MarkStale();
+    images[Index(f)].MarkStale();
     ClearIndexes(f);
   }
 
@@ -167,10 +168,11 @@ struct HostFiles::Impl {
            T::kExit, self);
     }
     std::array<std::uint8_t, R::kSize> bytes;
-    if (int e = Fetch(T::kFile, n, bytes)) {
+    const std::uint8_t* record = nullptr;
+    if (int e = Fetch(T::kFile, n, bytes, record)) {
       Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(T::kFile), T::kExit, self);
     }
-    rec = R::Decode(bytes);
+    R::Layout::Decode(record, rec);  // every member is a field: the whole record is replaced
   }
 
   template <class R>
@@ -194,7 +196,7 @@ struct HostFiles::Impl {
                  : "WRITING Record #" + std::to_string(n) + ", " + FileName(T::kFile),
            T::kExit, self);
     }
-    Stored(T::kFile, n, bytes);
+    Stored(T::kFile, n);
     Indexed(n, rec);
   }
 
@@ -216,12 +218,12 @@ struct HostFiles::Impl {
     const std::int32_t limit = T::Last(self);
     if (index.Built() && index.Limit() == limit) return index;
     index.Start(limit);
-    FileCopy* copy = Copy(T::kFile);
+    FileImage* image = Image(T::kFile);
     std::array<std::uint8_t, R::kSize> bytes;
     for (std::int32_t n = 1; n <= limit; ++n) {
       const std::uint8_t* record = nullptr;
-      if (copy != nullptr) {
-        record = copy->Record(n, R::kSize);
+      if (image != nullptr) {
+        record = image->Record(n, R::kSize);
       } else {
         platform::RecordFile& file = files[Index(T::kFile)];
         if (file.Seek(n) == 0 && file.Read(bytes) == 0) record = bytes.data();
@@ -515,11 +517,11 @@ void HostFiles::WriteAlien(std::int32_t n, const MessageRecord& rec) {
 std::int32_t HostFiles::RecordCount(HostFile file) {
   Impl& m = *impl_;
   std::int64_t records = 0;
-  if (const FileCopy* copy = m.Copy(file)) {
+  if (const FileImage* image = m.Image(file)) {
     if (int e = platform::InjectedIoFault(platform::IoOp::Size, m.files[Index(file)].Path())) {
       platform::EndProgram(e);
     }
-    records = copy->Records(m.RecordSize(file));
+    records = image->Records(m.RecordSize(file));
   } else if (int e = m.files[Index(file)].Size(records)) {
     platform::EndProgram(e);
   }
@@ -556,7 +558,7 @@ void HostFiles::AddMessage(const MessageRecord& rec) {
     m.WriteFailed(HostFile::Messages);
     m.Fail(e, "WRITING " + name, kMessageExit, *this);
   }
-  m.Stored(HostFile::Messages, end, bytes);
+  m.Stored(HostFile::Messages, end);
 }
 
 void HostFiles::AppendJournal(std::string_view text) {

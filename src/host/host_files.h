@@ -2,11 +2,11 @@
 // The host game's data files: one open handle per file for the whole run, records read and
 // written whole by number, and the error report that ends the run on any I/O failure.
 //
-// Every file the module reads is also held in memory while it is open: its bytes are loaded
-// when it is opened and reads are served from them; every write goes to the file at once (a
-// failure is reported then, as without the copy) and then to the copy. A read therefore
-// returns the file's current bytes, the uninterpreted ones included. A file that cannot be
-// held (not a regular file, or larger than any host file) is read record by record instead.
+// Every file the module reads is also held in memory while it is open, as an image of the
+// file's own pages: reads are served from it without a system call, every write goes to the
+// file at once (a failure is reported then) and is in the image as soon as it is made. A read
+// therefore returns the file's current bytes, the uninterpreted ones included. A file that
+// cannot be held (not a regular file, or larger than any host file) is read record by record.
 //
 // One convention for every operation: it succeeds, or it reports the failure and ends the
 // program with the file's exit code. What an operation returns is a result (a record

@@ -77,7 +77,11 @@ std::vector<IoFault>& Faults() {
   return faults;
 }
 
+// Set by the first injected fault: until then the seam costs one test per operation.
+bool faultsArmed = false;
+
 int InjectedError(IoOp op, const fs::path& path) {
+  if (!faultsArmed) return 0;
   auto& faults = Faults();
   if (faults.empty()) return 0;
   const std::string name = path.filename().string();
@@ -98,6 +102,7 @@ int InjectedError(IoOp op, const fs::path& path) {
 
 void InjectIoFault(IoFault fault) {
   Faults().push_back(std::move(fault));
+  faultsArmed = true;
 }
 void ClearIoFaults() {
   Faults().clear();
