@@ -5,8 +5,9 @@
 // programs run in-process on a copy of the universe restored before each iteration (the
 // restoring is not timed): graxinst on the bare universe, graxunin on the installed one,
 // graxturn on the installed one. The record-access patterns below them time the host layer
-// alone: opening the set (every file loaded), the installer's free-record counts, and the
-// uninstaller's sweeps with its nested sweep of ships and messages for each empire trader.
+// alone: opening the set (every file held), the installer's free-record counts, the
+// uninstaller's sweeps with its nested sweep of ships and messages for each empire trader,
+// and the daily run's arrivals in a sector by sweeps and by the indexes.
 //
 // `bench_host_records --write-universe DIR` writes the bare universe (DIR/tw, MAXHOPS.DAT)
 // and exits, for timing the built programs as whole processes.
@@ -195,7 +196,7 @@ void BM_Graxturn(benchmark::State& state) {
   Program(state, Shared().installed, turnreset::RunTurnReset);
 }
 
-// The host layer alone, on the installed universe (nothing is written).
+// The host layer alone, on the installed universe.
 struct Opened {
   platform::StringOutput screen;
   platform::FixedClock clock{platform::DateTime{2026, 12, 22, 13, 7, 0, 0}};
@@ -246,6 +247,58 @@ void BM_UninstallSweeps(benchmark::State& state) {
   benchmark::DoNotOptimize(seen);
 }
 
+// The daily run's arrival in a sector (one per hop of an empire trader): the planets of the
+// sector three times (two cannon passes and the assault), its ships and the pilot of each,
+// and the trader's ship moved there. Once by sweeps of the files, once by the indexes; the
+// moves keep the indexes changing. One iteration is 100 arrivals.
+template <bool kIndexes>
+void Arrivals(benchmark::State& state) {
+  Opened opened(Shared().installed);
+  host::HostFiles& files = opened.files;
+  const std::int32_t ship = files.FindFreeShip();
+  host::ShipRecord mover{};
+  files.ReadShip(ship, mover);
+  std::int64_t found = 0;
+  std::int32_t sector = 1;
+  for (auto _ : state) {
+    for (int hop = 0; hop < 100; ++hop) {
+      sector = 1 + (sector * 37 + 11) % kSectors;
+      mover.Sector = static_cast<std::int16_t>(sector);
+      files.WriteShip(ship, mover);
+      if constexpr (kIndexes) {
+        for (int pass = 0; pass < 3; ++pass) {
+          for (std::int32_t p : files.PlanetsInSector(sector)) {
+            host::PlanetRecord planet{};
+            files.ReadPlanet(p, planet);
+            found += planet.InUse;
+          }
+        }
+        for (std::int32_t j : files.ShipsInSector(sector)) found += files.PilotOf(j);
+      } else {
+        for (int pass = 0; pass < 3; ++pass) {
+          files.ForEach<host::PlanetRecord>([&](std::int32_t, const host::PlanetRecord& p) {
+            if (p.Sector == sector) found += p.InUse;
+          });
+        }
+        files.ForEach<host::ShipRecord>([&](std::int32_t j, const host::ShipRecord& s) {
+          if (s.Sector != sector) return;
+          found += files.ForEach<host::UserRecord>(
+              [&](std::int32_t, const host::UserRecord& u) { return u.Ship == j; });
+        });
+      }
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  mover.Sector = 0;
+  files.WriteShip(ship, mover);
+}
+void BM_ArrivalsBySweeps(benchmark::State& state) {
+  Arrivals<false>(state);
+}
+void BM_ArrivalsByIndexes(benchmark::State& state) {
+  Arrivals<true>(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadEveryFile)->Unit(benchmark::kMillisecond);
@@ -255,6 +308,8 @@ BENCHMARK(BM_Graxturn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeRecordCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UninstallSweeps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrivalsBySweeps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrivalsByIndexes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-universe") == 0) {

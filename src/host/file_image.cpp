@@ -17,13 +17,6 @@ void FileImage::Drop() {
   stale_ = false;
 }
 
-const std::uint8_t* FileImage::Record(std::int64_t n, std::size_t size) const {
-  if (!Held() || n < 0) return nullptr;
-  const auto first = static_cast<std::uint64_t>(n) * size;
-  if (first + size > length_) return nullptr;
-  return view_.Data() + first;
-}
-
 void FileImage::Stored(std::int64_t n, std::size_t size) {
   if (!Held() || stale_ || n < 0) return;
   const std::uint64_t end = (static_cast<std::uint64_t>(n) + 1) * size;

@@ -30,7 +30,11 @@ class FileImage {
   bool Stale() const { return stale_; }
 
   // Record n of `size` bytes, or nullptr when the file does not hold all of it.
-  const std::uint8_t* Record(std::int64_t n, std::size_t size) const;
+  const std::uint8_t* Record(std::int64_t n, std::size_t size) const {
+    if (!Held() || n < 0) return nullptr;
+    const auto first = static_cast<std::uint64_t>(n) * size;
+    return first + size > length_ ? nullptr : view_.Data() + first;
+  }
   // Whole records of `size` bytes.
   std::int64_t Records(std::size_t size) const { return static_cast<std::int64_t>(length_ / size); }
 

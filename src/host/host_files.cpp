@@ -133,22 +133,6 @@ struct HostFiles::Impl {
     if (f == HostFile::Users) tradersByShip.Clear();
   }
 
-  // Record n of `f` from the image, or into `bytes` from the file when it is not held. As
-  // the file's own read: a record the file does not hold whole is error 100, and an injected
-  // read fault applies.
-  int Fetch(HostFile f, std::int32_t n, std::span<std::uint8_t> bytes,
-            const std::uint8_t*& record) {
-    platform::RecordFile& file = files[Index(f)];
-    FileImage* image = Image(f);
-    if (image == nullptr) {
-      record = bytes.data();
-      return file.Read(bytes);
-    }
-    if (int e = platform::InjectedIoFault(platform::IoOp::Read, file.Path())) return e;
-    record = image->Record(n, bytes.size());
-    return record == nullptr ? platform::kDiskReadError : 0;
-  }
-
   // Record n of `f` was written to the file.
   void Stored(HostFile f, std::int32_t n) { images[Index(f)].Stored(n, RecordSize(f)); }
 
@@ -158,21 +142,36 @@ struct HostFiles::Impl {
     ClearIndexes(f);
   }
 
+  // Record n from the image, or from the file when it is not held. The image answers as the
+  // file would: a record the file does not hold whole is error 100 and injected faults
+  // apply; only the file's position is not moved, as every operation positions it first.
   template <class R>
   void Read(HostFiles& self, std::int32_t n, R& rec) {
     using T = RecordTraits<R>;
     if (n < 0) Negative(T::kRead, n);
     platform::RecordFile& file = files[Index(T::kFile)];
-    if (int e = file.Seek(n)) {
+    auto seeking = [&](int e) {
       Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + FileName(T::kFile),
            T::kExit, self);
-    }
-    std::array<std::uint8_t, R::kSize> bytes;
-    const std::uint8_t* record = nullptr;
-    if (int e = Fetch(T::kFile, n, bytes, record)) {
+    };
+    auto reading = [&](int e) {
       Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(T::kFile), T::kExit, self);
+    };
+    const FileImage* image = Image(T::kFile);
+    if (image != nullptr && file.IsOpen()) {
+      if (platform::IoFaultsArmed()) {
+        if (int e = platform::InjectedIoFault(platform::IoOp::Seek, file.Path())) seeking(e);
+        if (int e = platform::InjectedIoFault(platform::IoOp::Read, file.Path())) reading(e);
+      }
+      const std::uint8_t* record = image->Record(n, R::kSize);
+      if (record == nullptr) reading(platform::kDiskReadError);
+      R::Layout::Decode(record, rec);  // every member is a field: the whole record is replaced
+      return;
     }
-    R::Layout::Decode(record, rec);  // every member is a field: the whole record is replaced
+    if (int e = file.Seek(n)) seeking(e);
+    std::array<std::uint8_t, R::kSize> bytes;
+    if (int e = file.Read(bytes)) reading(e);
+    R::Layout::Decode(bytes.data(), rec);
   }
 
   template <class R>
@@ -472,46 +471,46 @@ GRAX_RECORD_ACCESS(MessageRecord)
 #undef GRAX_RECORD_ACCESS
 
 void HostFiles::ReadUser(std::int32_t n, UserRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteUser(std::int32_t n, const UserRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadShip(std::int32_t n, ShipRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteShip(std::int32_t n, const ShipRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadSector(std::int32_t n, SectorRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteSector(std::int32_t n, const SectorRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadPlanet(std::int32_t n, PlanetRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WritePlanet(std::int32_t n, const PlanetRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadPort(std::int32_t n, PortRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WritePort(std::int32_t n, const PortRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadCorp(std::int32_t n, CorpRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteCorp(std::int32_t n, const CorpRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadMessage(std::int32_t n, MessageRecord& rec) {
-  Read(n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteAlien(std::int32_t n, const MessageRecord& rec) {
-  Write(n, rec);
+  impl_->Write(*this, n, rec);
 }
 
 std::int32_t HostFiles::RecordCount(HostFile file) {

@@ -7,6 +7,8 @@
 // file at once (a failure is reported then) and is in the image as soon as it is made. A read
 // therefore returns the file's current bytes, the uninterpreted ones included. A file that
 // cannot be held (not a regular file, or larger than any host file) is read record by record.
+// No other program may cut a host file shorter while the set is open: the bytes past the new
+// end would be gone from under the image (the host game must not run meanwhile anyway).
 //
 // One convention for every operation: it succeeds, or it reports the failure and ends the
 // program with the file's exit code. What an operation returns is a result (a record

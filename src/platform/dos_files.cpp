@@ -13,6 +13,9 @@
 namespace platform {
 namespace fs = std::filesystem;
 
+// Set by the first injected fault: until then the seam costs one test per operation.
+bool detail::ioFaultsArmed = false;
+
 namespace {
 
 char Upper(char c) {
@@ -77,11 +80,7 @@ std::vector<IoFault>& Faults() {
   return faults;
 }
 
-// Set by the first injected fault: until then the seam costs one test per operation.
-bool faultsArmed = false;
-
-int InjectedError(IoOp op, const fs::path& path) {
-  if (!faultsArmed) return 0;
+int InjectedFault(IoOp op, const fs::path& path) {
   auto& faults = Faults();
   if (faults.empty()) return 0;
   const std::string name = path.filename().string();
@@ -98,11 +97,15 @@ int InjectedError(IoOp op, const fs::path& path) {
   return 0;
 }
 
+inline int InjectedError(IoOp op, const fs::path& path) {
+  return detail::ioFaultsArmed ? InjectedFault(op, path) : 0;
+}
+
 }  // namespace
 
 void InjectIoFault(IoFault fault) {
   Faults().push_back(std::move(fault));
-  faultsArmed = true;
+  detail::ioFaultsArmed = true;
 }
 void ClearIoFaults() {
   Faults().clear();
