@@ -603,6 +603,28 @@ TEST_F(HostFilesTest, AFileThatIsNotRegularIsReadFromTheFile) {
   EXPECT_EQ(screen_.Text(), "");
 }
 
+// A write far past the end (a damaged record number) makes the file larger than any host
+// file: it is read from the file from then on, and nothing read before changes.
+TEST_F(HostFilesTest, AFileThatOutgrowsAnyHostFileIsReadFromTheFile) {
+  auto files = Ready();
+  ShipRecord ship{};
+  ship.Name.Set("Far");
+  ship.Sector = 3;
+  const std::int32_t far = 2'000'000;  // 312 MB, written sparse
+  files->WriteShip(far, ship);
+  files->WriteShip(1, ship);
+  ShipRecord back{};
+  files->ReadShip(far, back);
+  EXPECT_EQ(back, ship);
+  files->ReadShip(1, back);
+  EXPECT_EQ(back, ship);
+  files->ReadShip(far - 1, back);
+  EXPECT_EQ(Bytes(back), std::string(ShipRecord::kSize, '\0'));
+  EXPECT_EQ(files->RecordCount(HostFile::Ships), far + 1);
+  EXPECT_EQ(files->ShipsInSector(3), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(screen_.Text(), "");
+}
+
 TEST_F(HostFilesTest, ForEachVisitsTheConfiguredRecordsAndSeesWhatTheVisitWrites) {
   std::vector<PlanetRecord> planets(3);
   planets[1].Fighters = 10;
