@@ -46,6 +46,16 @@ constexpr std::size_t Index(HostFile f) {
   return static_cast<std::size_t>(f);
 }
 
+// A record type's traits name its file's row of the table.
+template <class... R>
+constexpr bool TraitsMatchTheFiles() {
+  return ((kFiles[Index(RecordTraits<R>::kFile)].recordSize == R::kSize &&
+           kFiles[Index(RecordTraits<R>::kFile)].exitCode == RecordTraits<R>::kExit) &&
+          ...);
+}
+static_assert(TraitsMatchTheFiles<UserRecord, ShipRecord, SectorRecord, PlanetRecord, PortRecord,
+                                  CorpRecord, MessageRecord>());
+
 // A trailing separator is added unless there is one; the added one follows the style of the
 // text (a path written with "/" gets "/"). An empty setting names the working directory.
 // The result is not cut back to the setting's 79 characters: a cut would drop the separator

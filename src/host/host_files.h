@@ -158,7 +158,8 @@ class HostFiles {
   // Indexes over the records as they are now, kept current by every write. They answer what
   // a sweep of records 1 to the configuration's count would find, in the sweep's order,
   // without reading the records; in use or not, damaged values included. Records the file
-  // does not hold are not listed (a sweep would end the program at the first of them).
+  // does not hold are not listed (a sweep would end the program at the first of them). No
+  // time slice is released.
   // Planet records whose Sector is `sector`, ascending.
   std::vector<std::int32_t> PlanetsInSector(std::int32_t sector);
   // Ship records whose Sector is `sector`, ascending.
