@@ -160,10 +160,84 @@ struct FieldDef {
   std::function<std::string(const R&, const Context&)> show;
 };
 
-#define F(field, expr)                                                            \
-  FieldDef<R> {                                                                   \
-#field, [](const R& r, const Context& c) -> std::string { (void)c; return expr; } \
+template <typename T, typename E>
+struct IsArrayOf : std::false_type {};
+template <typename E, std::size_t N>
+struct IsArrayOf<std::array<E, N>, E> : std::true_type {};
+
+// A value by its type alone.
+template <typename T>
+std::string Plain(const T& v) {
+  if constexpr (std::is_same_v<T, double>) {
+    return Real(v);
+  } else if constexpr (std::is_same_v<T, host::Real48>) {
+    return Real(v.ToDouble());
+  } else if constexpr (std::is_integral_v<T>) {
+    return Num(v);
+  } else if constexpr (IsArrayOf<T, std::int16_t>::value) {
+    std::string s;
+    for (std::int16_t w : v) s += (s.empty() ? "" : " ") + Num(w);
+    return s;
+  } else if constexpr (IsArrayOf<T, std::uint8_t>::value) {
+    return Bytes(v);
+  } else {
+    return Str(v);
   }
+}
+
+// A field shown with its meaning rather than its plain value.
+template <auto Member>
+struct Shown {
+  using R = typename host::MemberTraits<decltype(Member)>::Record;
+  std::function<std::string(const R&, const Context&)> show;
+};
+
+// `show` takes the field's value, or the value and the context, or the whole record and the
+// context.
+template <auto Member, typename Show>
+Shown<Member> By(Show show) {
+  using R = typename Shown<Member>::R;
+  using T = typename host::MemberTraits<decltype(Member)>::Type;
+  return {[show](const R& r, const Context& c) -> std::string {
+    if constexpr (std::is_invocable_v<Show, const T&, const Context&>) {
+      return show(r.*Member, c);
+    } else if constexpr (std::is_invocable_v<Show, const T&>) {
+      return show(r.*Member);
+    } else {
+      return show(r, c);
+    }
+  }};
+}
+
+// Every field of R in offset order, with its name from the record's layout; `shown` replaces
+// the plain value of some.
+template <typename R, auto... Members>
+std::vector<FieldDef<R>> FieldsOf(Shown<Members>... shown) {
+  std::vector<FieldDef<R>> defs;
+  R::Layout::Each([&](auto field) {
+    using F = decltype(field);
+    defs.push_back({F::kName, [](const R& r, const Context&) { return Plain(r.*F::kMember); }});
+  });
+  if constexpr (sizeof...(Members) > 0) {
+    auto replace = [&](std::string_view name, const auto& show) {
+      for (auto& d : defs)
+        if (d.name == name) d.show = show;
+    };
+    (replace(R::Layout::template FieldOf<Members>::kName, shown.show), ...);
+  }
+  return defs;
+}
+
+std::string ExploredText(const host::UserRecord& r, const Context& c) {
+  std::vector<int> v;
+  for (int s = 1; s <= c.sectors; ++s)
+    if (host::IsExplored(s, r, c.sectors)) v.push_back(s);
+  return Num(static_cast<long long>(v.size())) + ": " + SectorList(v);
+}
+
+std::string ColouredText(const host::PString<160>& text, const Context& c) {
+  return HostText(text.Get(), c.colour);
+}
 
 template <typename R>
 std::vector<FieldDef<R>> Fields();
@@ -171,222 +245,58 @@ std::vector<FieldDef<R>> Fields();
 template <>
 std::vector<FieldDef<host::UserRecord>> Fields() {
   using R = host::UserRecord;
-  return {
-      F(Name, Str(r.Name)),
-      F(LoginName, Str(r.LoginName)),
-      F(LastOnDay, Num(r.LastOnDay)),
-      F(KilledBy, Num(r.KilledBy)),
-      F(Turns, Num(r.Turns)),
-      F(U90, Bytes(r.U90)),
-      F(ExploredSectors,
-        [&] {
-          std::vector<int> v;
-          for (int s = 1; s <= c.sectors; ++s)
-            if (host::IsExplored(s, r, c.sectors)) v.push_back(s);
-          return Num(static_cast<long long>(v.size())) + ": " + SectorList(v);
-        }()),
-      F(U718, Bytes(r.U718)),
-      F(U1343, Real(r.U1343)),
-      F(U1351, Num(r.U1351)),
-      F(U1353, Real(r.U1353)),
-      F(U1361, Num(r.U1361)),
-      F(U1363, Real(r.U1363)),
-      F(U1371, Bytes(r.U1371)),
-      F(U1397, Num(r.U1397)),
-      F(U1398, Num(r.U1398)),
-      F(U1399, Num(r.U1399)),
-      F(U1400, Num(r.U1400)),
-      F(Sector, Num(r.Sector)),
-      F(TimesDestroyed, Num(r.TimesDestroyed)),
-      F(Corp, Num(r.Corp)),
-      F(InUse, Num(r.InUse)),
-      F(U1406, Num(r.U1406)),
-      F(U1408, Num(r.U1408)),
-      F(Alignment, Num(r.Alignment)),
-      F(Experience, Num(r.Experience)),
-      F(Ship, Num(r.Ship)),
-      F(U1420, Real(r.U1420.ToDouble())),
-  };
+  return FieldsOf<R>(By<&R::ExploredSectors>(ExploredText));
 }
 
 template <>
 std::vector<FieldDef<host::ShipRecord>> Fields() {
   using R = host::ShipRecord;
-  return {
-      F(Name, Str(r.Name)),
-      F(Registered, Str(r.Registered)),
-      F(Password, Str(r.Password)),
-      F(InUse, Num(r.InUse)),
-      F(Shields, Num(r.Shields)),
-      F(Fighters, Num(r.Fighters)),
-      F(Holds, Num(r.Holds)),
-      F(U98, Num(r.U98)),
-      F(U99, Num(r.U99)),
-      F(U100, Num(r.U100)),
-      F(U101, Num(r.U101)),
-      F(Sector, Num(r.Sector)),
-      F(U104, Num(r.U104)),
-      F(Owner, Owner(r.Owner)),
-      F(U108, Num(r.U108)),
-      F(ShipClass, ShipClass(r.ShipClass)),
-      F(U113, Num(r.U113)),
-      F(U114, Num(r.U114)),
-      F(U115, Num(r.U115)),
-      F(Cloak, Num(r.Cloak)),
-      F(Scanner, Scanner(r.Scanner)),
-      F(U118, Num(r.U118)),
-      F(ArmidMines, Num(r.ArmidMines)),
-      F(U120, Num(r.U120)),
-      F(U121, Bytes(r.U121)),
-      F(Kills, Num(r.Kills)),
-      F(U129, Num(r.U129)),
-      F(PhotonMissiles, Num(r.PhotonMissiles)),
-      F(U132, Num(r.U132)),
-      F(Corbomite, Num(r.Corbomite)),
-      F(U135, Num(r.U135)),
-      F(MineDisruptors, Num(r.MineDisruptors)),
-      F(U139, Num(r.U139)),
-      F(U140, Num(r.U140)),
-      F(U141, Num(r.U141)),
-      F(LimpetOwner, Owner(r.LimpetOwner)),
-      F(U144, Bytes(r.U144)),
-      F(U152, Num(r.U152)),
-      F(U153, Bytes(r.U153)),
-  };
+  return FieldsOf<R>(By<&R::Owner>(Owner), By<&R::ShipClass>(ShipClass), By<&R::Scanner>(Scanner),
+                     By<&R::LimpetOwner>(Owner));
 }
 
 template <>
 std::vector<FieldDef<host::SectorRecord>> Fields() {
   using R = host::SectorRecord;
-  return {
-      F(Nebula, Str(r.Nebula)),
-      F(Beacon, Str(r.Beacon)),
-      F(Warps,
-        [&] {
-          std::string s;
-          for (std::int16_t w : r.Warps) s += (s.empty() ? "" : " ") + Num(w);
-          return s;
-        }()),
-      F(Port, Num(r.Port)),
-      F(NavHazard, Num(r.NavHazard)),
-      F(Fighters, Num(r.Fighters)),
-      F(FighterOwner, Owner(r.FighterOwner)),
-      F(ArmidMines, Num(r.ArmidMines)),
-      F(LimpetMines, Num(r.LimpetMines)),
-      F(U107, Bytes(r.U107)),
-      F(MineOwner, Owner(r.MineOwner)),
-      F(FighterMode, FighterMode(r.FighterMode)),
-      F(U116, Num(r.U116)),
-      F(U118, Num(r.U118)),
-      F(U120, Num(r.U120)),
-      F(U122, Bytes(r.U122)),
-  };
+  return FieldsOf<R>(By<&R::FighterOwner>(Owner), By<&R::MineOwner>(Owner),
+                     By<&R::FighterMode>(FighterMode));
 }
 
 template <>
 std::vector<FieldDef<host::PlanetRecord>> Fields() {
   using R = host::PlanetRecord;
-  return {
-      F(Name, Str(r.Name)),
-      F(CreatorName, Str(r.CreatorName)),
-      F(CreatedDay, Num(r.CreatedDay)),
-      F(UpdatedDay, Num(r.UpdatedDay)),
-      F(OreColonists, Num(r.OreColonists)),
-      F(OrgColonists, Num(r.OrgColonists)),
-      F(EquipColonists, Num(r.EquipColonists)),
-      F(FuelOre, Num(r.FuelOre)),
-      F(Organics, Num(r.Organics)),
-      F(Equipment, Num(r.Equipment)),
-      F(MilitaryReaction, Num(r.MilitaryReaction)),
-      F(QCannonAtmosphere, Num(r.QCannonAtmosphere)),
-      F(QCannonSector, Num(r.QCannonSector)),
-      F(PlanetType, PlanetType(r.PlanetType)),
-      F(Fighters, Num(r.Fighters)),
-      F(CitadelLevel, Citadel(r.CitadelLevel)),
-      F(Sector, Num(r.Sector)),
-      F(InUse, Num(r.InUse)),
-      F(CitadelDaysLeft, Num(r.CitadelDaysLeft)),
-      F(Owner, Owner(r.Owner)),
-      F(Shields, Num(r.Shields)),
-      F(CitadelCredits, Real(r.CitadelCredits)),
-      F(U138, Num(r.U138)),
-      F(Interdictor, Num(r.Interdictor)),
-      F(U141, Bytes(r.U141)),
-  };
+  return FieldsOf<R>(By<&R::PlanetType>(PlanetType), By<&R::CitadelLevel>(Citadel),
+                     By<&R::Owner>(Owner));
 }
 
 template <>
 std::vector<FieldDef<host::PortRecord>> Fields() {
-  using R = host::PortRecord;
-  return {
-      F(Name, Str(r.Name)),
-      F(U42, Bytes(r.U42)),
-      F(Active, Num(r.Active)),
-      F(U106, Bytes(r.U106)),
-  };
+  return FieldsOf<host::PortRecord>();
 }
 
 template <>
 std::vector<FieldDef<host::CorpRecord>> Fields() {
-  using R = host::CorpRecord;
-  return {
-      F(Name, Str(r.Name)),         F(CeoName, Str(r.CeoName)), F(Created, Str(r.Created)),
-      F(Password, Str(r.Password)), F(U102, Num(r.U102)),       F(U106, Num(r.U106)),
-  };
+  return FieldsOf<host::CorpRecord>();
 }
 
 template <>
 std::vector<FieldDef<host::GameConfigRecord>> Fields() {
   using R = host::GameConfigRecord;
-  return {
-      F(U0, Bytes(r.U0)),
-      F(StartDay, Num(r.StartDay)),
-      F(U63, Bytes(r.U63)),
-      F(Sectors, Num(r.Sectors)),
-      F(U126, Num(r.U126)),
-      F(Users, Num(r.Users)),
-      F(Ships, Num(r.Ships)),
-      F(Ports, Num(r.Ports)),
-      F(Planets, Num(r.Planets)),
-      F(U135, Num(r.U135)),
-      F(DailyTurns, Num(r.DailyTurns)),
-      F(U138, Bytes(r.U138)),
-      F(Today, Num(r.Today) + " (" + host::DateStamp(r.Today) + ")"),
-      F(U150, Bytes(r.U150)),
-      F(MaxPlanetsPerSector, Num(r.MaxPlanetsPerSector)),
-      F(MaxCorpMembers, Num(r.MaxCorpMembers)),
-      F(U163, Bytes(r.U163)),
-      F(SpecialPortSectors, Num(r.SpecialPortSectors[0]) + " " + Num(r.SpecialPortSectors[1]) +
-                                " " + Num(r.SpecialPortSectors[2])),
-      F(U207, Bytes(r.U207)),
-      F(DaysOutWhenKilled, Num(r.DaysOutWhenKilled)),
-      F(U310, Bytes(r.U310)),
-  };
+  return FieldsOf<R>(
+      By<&R::Today>([](std::int16_t t) { return Num(t) + " (" + host::DateStamp(t) + ")"; }));
 }
 
 template <>
 std::vector<FieldDef<host::MessageRecord>> Fields() {
   using R = host::MessageRecord;
-  return {
-      F(Text, HostText(r.Text.Get(), c.colour)),
-      F(ToUser, Num(r.ToUser)),
-      F(FromUser, Num(r.FromUser)),
-      F(Time, Str(r.Time)),
-      F(Date, Str(r.Date)),
-  };
+  return FieldsOf<R>(By<&R::Text>(ColouredText));
 }
 
 template <>
 std::vector<FieldDef<host::JournalRecord>> Fields() {
   using R = host::JournalRecord;
-  return {
-      F(Text, HostText(r.Text.Get(), c.colour)),
-      F(Time, Str(r.Time)),
-      F(Date, Str(r.Date)),
-  };
+  return FieldsOf<R>(By<&R::Text>(ColouredText));
 }
-
-#undef F
 
 bool InUse(const host::UserRecord& r) {
   return host::TraderInUse(r);

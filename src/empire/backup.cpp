@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "base/colours.h"
-#include "foundation/console.h"
-#include "foundation/frame.h"
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
+#include "foundation/console.h"
+#include "foundation/frame.h"
 #include "host/host_files.h"
 #include "navigation/space_lanes.h"
 #include "platform/dos_files.h"

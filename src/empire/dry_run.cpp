@@ -9,9 +9,9 @@
 #include <span>
 #include <system_error>
 
+#include "base/colours.h"
 #include "empire/names.h"
 #include "foundation/cli.h"
-#include "base/colours.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"

@@ -1,14 +1,16 @@
 #pragma once
 // Host encodings shared by every record: little-endian integers, length-prefixed strings,
 // IEEE doubles and the 6-byte real. Each field type has a Codec<T> that moves it between a
-// record buffer and its value with plain byte shifts and memcpy; the record layouts in
-// records.cpp are tables of (member, offset) pairs walked by one routine in both directions.
+// record buffer and its value with plain byte shifts and memcpy; a record's Layout is the
+// table of its fields (member, offset, name), walked by one routine in both directions, and
+// is written out by GRAX_RECORD from the one field list of the record (records.h).
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -105,6 +107,10 @@ struct Real48 {
   friend bool operator==(const Real48&, const Real48&) = default;
 };
 
+// A range of bytes carried as they are: a bitmap, or bytes the module does not interpret.
+template <std::size_t N>
+using Bytes = std::array<std::uint8_t, N>;
+
 // --- Codecs -----------------------------------------------------------------------------
 
 template <class T, class = void>
@@ -112,17 +118,28 @@ struct Codec;
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T>>> {
+  // A flag byte is a std::uint8_t: the file may hold any value in it.
+  static_assert(!std::is_same_v<T, bool>);
   static constexpr std::size_t kWidth = sizeof(T);
+  // On a little-endian machine the value's bytes are the file's: one copy moves them.
   static void Decode(const std::uint8_t* p, T& v) {
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U(p[i]) << (8 * i)));
-    v = static_cast<T>(u);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof(T));
+    } else {
+      using U = std::make_unsigned_t<T>;
+      U u = 0;
+      for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U(p[i]) << (8 * i)));
+      v = static_cast<T>(u);
+    }
   }
   static void Encode(std::uint8_t* p, const T& v) {
-    using U = std::make_unsigned_t<T>;
-    const U u = static_cast<U>(v);
-    for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &v, sizeof(T));
+    } else {
+      using U = std::make_unsigned_t<T>;
+      const U u = static_cast<U>(v);
+      for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
   }
 };
 
@@ -163,6 +180,18 @@ struct Codec<PString<N>> {
   }
 };
 
+// Uninterpreted byte ranges and bitmaps are copied whole.
+template <std::size_t K>
+struct Codec<std::array<std::uint8_t, K>> {
+  static constexpr std::size_t kWidth = K;
+  static void Decode(const std::uint8_t* p, std::array<std::uint8_t, K>& v) {
+    std::memcpy(v.data(), p, K);
+  }
+  static void Encode(std::uint8_t* p, const std::array<std::uint8_t, K>& v) {
+    std::memcpy(p, v.data(), K);
+  }
+};
+
 template <class T, std::size_t K>
 struct Codec<std::array<T, K>> {
   static constexpr std::size_t kWidth = Codec<T>::kWidth * K;
@@ -184,13 +213,26 @@ struct MemberTraits<T R::*> {
   using Type = T;
 };
 
-// One field of a record layout: the member and its byte offset; the width is the codec's.
-template <auto Member, std::size_t Offset>
+// A field's name, carried as a template argument.
+template <std::size_t N>
+struct FieldName {
+  char text[N]{};
+  constexpr FieldName(const char (&s)[N]) {  // NOLINT: implicit from a literal on purpose
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  constexpr std::string_view View() const { return {text, N - 1}; }
+};
+
+// One field of a record layout: the member, its byte offset and its name; the width is the
+// codec's.
+template <auto Member, std::size_t Offset, FieldName Name>
 struct Field {
   using Record = typename MemberTraits<decltype(Member)>::Record;
   using Type = typename MemberTraits<decltype(Member)>::Type;
+  static constexpr auto kMember = Member;
   static constexpr std::size_t kOffset = Offset;
   static constexpr std::size_t kWidth = Codec<Type>::kWidth;
+  static constexpr std::string_view kName = Name.View();
   static void Decode(const std::uint8_t* record, Record& r) {
     Codec<Type>::Decode(record + Offset, r.*Member);
   }
@@ -199,10 +241,32 @@ struct Field {
   }
 };
 
+template <auto A, auto B>
+constexpr bool SameMember() {
+  if constexpr (std::is_same_v<decltype(A), decltype(B)>) {
+    return A == B;
+  } else {
+    return false;
+  }
+}
+
+// The first of `Fs` whose member is `Member`, or void.
+template <auto Member, class... Fs>
+struct FindField {
+  using type = void;
+};
+template <auto Member, class F, class... Rest>
+struct FindField<Member, F, Rest...> {
+  using type = std::conditional_t<SameMember<Member, F::kMember>(), F,
+                                  typename FindField<Member, Rest...>::type>;
+};
+
 // A whole record: its fields in offset order. Tiles() is true when they cover bytes 0 to
 // Size - 1 exactly once, without gaps or overlaps.
 template <class R, std::size_t Size, class... Fields>
 struct Layout {
+  static constexpr std::size_t kFields = sizeof...(Fields);
+
   static constexpr bool Tiles() {
     std::size_t next = 0;
     bool ok = true;
@@ -211,6 +275,43 @@ struct Layout {
   }
   static void Decode(const std::uint8_t* record, R& r) { (Fields::Decode(record, r), ...); }
   static void Encode(std::uint8_t* record, const R& r) { (Fields::Encode(record, r), ...); }
+
+  // Calls visit(F{}) for every field F, in offset order.
+  template <class Visit>
+  static constexpr void Each(Visit&& visit) {
+    (visit(Fields{}), ...);
+  }
+
+  // The field of `Member`, or void when the layout has none.
+  template <auto Member>
+  using FieldOf = typename FindField<Member, Fields...>::type;
+
+  // One field's value straight from a record's bytes, without decoding the rest.
+  template <auto Member>
+  static auto DecodeField(const std::uint8_t* record) {
+    using F = FieldOf<Member>;
+    typename F::Type v{};
+    Codec<typename F::Type>::Decode(record + F::kOffset, v);
+    return v;
+  }
 };
+
+// A record declared once, inside its struct, from a field list FIELDS(F) of entries
+// F(offset, name, type): the members, in offset order, with their zero values; the Layout of
+// the codec; Decode, Encode and the byte-wise ==.
+#define GRAX_RECORD_MEMBER(offset, name, ...) __VA_ARGS__ name{};
+#define GRAX_RECORD_FIELD(offset, name, ...) , ::host::Field<&Self::name, offset, #name>
+#define GRAX_RECORD(X, FIELDS)                                                     \
+  FIELDS(GRAX_RECORD_MEMBER)                                                       \
+                                                                                   \
+ private:                                                                          \
+  using Self = X;                                                                  \
+                                                                                   \
+ public:                                                                           \
+  using Layout = ::host::Layout<X, kSize FIELDS(GRAX_RECORD_FIELD)>;               \
+  static X Decode(std::span<const std::uint8_t, kSize> bytes);                     \
+  void Encode(std::span<std::uint8_t, kSize> bytes) const;                         \
+  /* Equal when the encoded bytes are equal (a NaN double equals its own copy). */ \
+  friend bool operator==(const X& a, const X& b);
 
 }  // namespace host

@@ -5,88 +5,58 @@
 
 namespace host {
 
+namespace {
+
+bool Free(const UserRecord& r) {
+  return !TraderInUse(r);
+}
+bool Free(const ShipRecord& r) {
+  return !ShipInUse(r);
+}
+bool Free(const PlanetRecord& r) {
+  return !PlanetInUse(r);
+}
+bool Free(const CorpRecord& r) {
+  return !CorpInUse(r);
+}
+
+template <class R>
+std::int32_t FindFree(HostFiles& files) {
+  return files.ForEach<R>([](std::int32_t, const R& r) { return Free(r); });
+}
+
+template <class R>
+std::int32_t CountFree(HostFiles& files) {
+  std::int32_t free = 0;
+  files.ForEach<R>([&free](std::int32_t, const R& r) { free += Free(r) ? 1 : 0; });
+  return free;
+}
+
+}  // namespace
+
 std::int32_t HostFiles::FindFreeTrader() {
-  UserRecord scratch{};
-  for (std::int32_t n = 1; n <= Config().Users; ++n) {
-    Slice();
-    ReadUser(n, scratch);
-    if (!TraderInUse(scratch)) return n;
-  }
-  return 0;
+  return FindFree<UserRecord>(*this);
 }
-
 std::int32_t HostFiles::CountFreeTraders() {
-  UserRecord scratch{};
-  std::int32_t free = 0;
-  for (std::int32_t n = 1; n <= Config().Users; ++n) {
-    Slice();
-    ReadUser(n, scratch);
-    if (!TraderInUse(scratch)) ++free;
-  }
-  return free;
+  return CountFree<UserRecord>(*this);
 }
-
 std::int32_t HostFiles::FindFreeShip() {
-  ShipRecord scratch{};
-  for (std::int32_t n = 1; n <= Config().Ships; ++n) {
-    Slice();
-    ReadShip(n, scratch);
-    if (!ShipInUse(scratch)) return n;
-  }
-  return 0;
+  return FindFree<ShipRecord>(*this);
 }
-
 std::int32_t HostFiles::CountFreeShips() {
-  ShipRecord scratch{};
-  std::int32_t free = 0;
-  for (std::int32_t n = 1; n <= Config().Ships; ++n) {
-    Slice();
-    ReadShip(n, scratch);
-    if (!ShipInUse(scratch)) ++free;
-  }
-  return free;
+  return CountFree<ShipRecord>(*this);
 }
-
 std::int32_t HostFiles::FindFreePlanet() {
-  PlanetRecord scratch{};
-  for (std::int32_t n = 1; n <= Config().Planets; ++n) {
-    Slice();
-    ReadPlanet(n, scratch);
-    if (!PlanetInUse(scratch)) return n;
-  }
-  return 0;
+  return FindFree<PlanetRecord>(*this);
 }
-
 std::int32_t HostFiles::CountFreePlanets() {
-  PlanetRecord scratch{};
-  std::int32_t free = 0;
-  for (std::int32_t n = 1; n <= Config().Planets; ++n) {
-    Slice();
-    ReadPlanet(n, scratch);
-    if (!PlanetInUse(scratch)) ++free;
-  }
-  return free;
+  return CountFree<PlanetRecord>(*this);
 }
-
 std::int32_t HostFiles::FindFreeCorp() {
-  CorpRecord scratch{};
-  for (std::int32_t n = 1; n <= kCorpRecords; ++n) {
-    Slice();
-    ReadCorp(n, scratch);
-    if (!CorpInUse(scratch)) return n;
-  }
-  return 0;
+  return FindFree<CorpRecord>(*this);
 }
-
 std::int32_t HostFiles::CountFreeCorps() {
-  CorpRecord scratch{};
-  std::int32_t free = 0;
-  for (std::int32_t n = 1; n <= kCorpRecords; ++n) {
-    Slice();
-    ReadCorp(n, scratch);
-    if (!CorpInUse(scratch)) ++free;
-  }
-  return free;
+  return CountFree<CorpRecord>(*this);
 }
 
 void HostFiles::DeleteShip(std::int32_t n, ShipRecord& ship) {

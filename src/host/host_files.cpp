@@ -1,10 +1,14 @@
 #include "host/host_files.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "base/colours.h"
+#include "host/file_image.h"
+#include "host/record_index.h"
 #include "host/records.h"
 #include "host/stamps.h"
 #include "platform/dos_files.h"
@@ -40,6 +44,16 @@ constexpr std::size_t Index(HostFile f) {
   return static_cast<std::size_t>(f);
 }
 
+// A record type's traits name its file's row of the table.
+template <class... R>
+constexpr bool TraitsMatchTheFiles() {
+  return ((kFiles[Index(RecordTraits<R>::kFile)].recordSize == R::kSize &&
+           kFiles[Index(RecordTraits<R>::kFile)].exitCode == RecordTraits<R>::kExit) &&
+          ...);
+}
+static_assert(TraitsMatchTheFiles<UserRecord, ShipRecord, SectorRecord, PlanetRecord, PortRecord,
+                                  CorpRecord, MessageRecord>());
+
 // A trailing separator is added unless there is one; the added one follows the style of the
 // text (a path written with "/" gets "/"). An empty setting names the working directory.
 // The result is not cut back to the setting's 79 characters: a cut would drop the separator
@@ -70,10 +84,15 @@ struct HostFiles::Impl {
   const platform::Clock& clock;
   GameConfigRecord config{};
   std::array<platform::RecordFile, 8> files;
+  std::array<FileImage, 8> images;  // the journal's stays empty: it is only appended to
+  RecordIndex planetsBySector;
+  RecordIndex shipsBySector;
+  RecordIndex tradersByShip;
   int pending = 0;
   std::function<void()> timeSlice;
 
   std::string FileName(HostFile f) const { return directory + kFiles[Index(f)].name; }
+  std::size_t RecordSize(HostFile f) const { return kFiles[Index(f)].recordSize; }
 
   // Reports `error` for `operation` and ends the program with `code`.
   [[noreturn]] void Fail(int error, const std::string& operation, int code, HostFiles& self) {
@@ -98,51 +117,140 @@ struct HostFiles::Impl {
     platform::EndProgram(kNegativeRecordExit);
   }
 
+  // --- The images ---------------------------------------------------------------------
+
+  // The image of `f` as the file is now, or nullptr when the file is read record by record.
+  FileImage* Image(HostFile f) {
+    FileImage& image = images[Index(f)];
+    if (image.Stale() && !image.Load(files[Index(f)].Path())) return nullptr;
+    return image.Held() ? &image : nullptr;
+  }
+
+  void Load(HostFile f) {
+    if (f != HostFile::Journal) images[Index(f)].Load(files[Index(f)].Path());
+  }
+
+  void Forget(HostFile f) {
+    images[Index(f)].Drop();
+    ClearIndexes(f);
+  }
+
+  void ClearIndexes(HostFile f) {
+    if (f == HostFile::Planets) planetsBySector.Clear();
+    if (f == HostFile::Ships) shipsBySector.Clear();
+    if (f == HostFile::Users) tradersByShip.Clear();
+  }
+
+  // Record n of `f` was written to the file.
+  void Stored(HostFile f, std::int32_t n) { images[Index(f)].Stored(n, RecordSize(f)); }
+
+  // A write of `f` failed: the file may hold part of it.
+  void WriteFailed(HostFile f) {
+    images[Index(f)].MarkStale();
+    ClearIndexes(f);
+  }
+
+  // Record n from the image, or from the file when it is not held. The image answers as the
+  // file would: a record the file does not hold whole is error 100 and injected faults
+  // apply; only the file's position is not moved, as every operation positions it first.
   template <class R>
-  void Read(HostFiles& self, HostFile f, std::string_view operation, std::int32_t n, R& rec) {
-    if (n < 0) Negative(operation, n);
-    platform::RecordFile& file = files[Index(f)];
-    const int code = kFiles[Index(f)].exitCode;
-    if (int e = file.Seek(n)) {
-      Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + FileName(f), code, self);
+  void Read(HostFiles& self, std::int32_t n, R& rec) {
+    using T = RecordTraits<R>;
+    if (n < 0) Negative(T::kRead, n);
+    platform::RecordFile& file = files[Index(T::kFile)];
+    auto seeking = [&](int e) {
+      Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + FileName(T::kFile),
+           T::kExit, self);
+    };
+    auto reading = [&](int e) {
+      Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(T::kFile), T::kExit, self);
+    };
+    const FileImage* image = Image(T::kFile);
+    if (image != nullptr && file.IsOpen()) {
+      if (platform::IoFaultsArmed()) {
+        if (int e = platform::InjectedIoFault(platform::IoOp::Seek, file.Path())) seeking(e);
+        if (int e = platform::InjectedIoFault(platform::IoOp::Read, file.Path())) reading(e);
+      }
+      const std::uint8_t* record = image->Record(n, R::kSize);
+      if (record == nullptr) reading(platform::kDiskReadError);
+      R::Layout::Decode(record, rec);  // every member is a field: the whole record is replaced
+      return;
     }
+    if (int e = file.Seek(n)) seeking(e);
     std::array<std::uint8_t, R::kSize> bytes;
-    if (int e = file.Read(bytes)) {
-      Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(f), code, self);
-    }
-    rec = R::Decode(bytes);
+    if (int e = file.Read(bytes)) reading(e);
+    R::Layout::Decode(bytes.data(), rec);
   }
 
   template <class R>
-  void Write(HostFiles& self, HostFile f, std::string_view operation, std::int32_t n,
-             const R& rec) {
-    if (n < 0) Negative(operation, n);
-    platform::RecordFile& file = files[Index(f)];
-    const int code = kFiles[Index(f)].exitCode;
-    const bool alien = f == HostFile::Messages;
+  void Write(HostFiles& self, std::int32_t n, const R& rec) {
+    using T = RecordTraits<R>;
+    if (n < 0) Negative(T::kWrite, n);
+    platform::RecordFile& file = files[Index(T::kFile)];
+    const bool alien = T::kFile == HostFile::Messages;
     if (int e = file.Seek(n)) {
       Fail(e,
            (alien ? "SEEKING During WRITE, Record # " : "SEEKING During WRITE, Record #") +
-               std::to_string(n) + ", " + FileName(f),
-           code, self);
+               std::to_string(n) + ", " + FileName(T::kFile),
+           T::kExit, self);
     }
     std::array<std::uint8_t, R::kSize> bytes;
     rec.Encode(bytes);
     if (int e = file.Write(bytes)) {
+      WriteFailed(T::kFile);
       Fail(e,
-           alien ? "WRITING " + FileName(f)
-                 : "WRITING Record #" + std::to_string(n) + ", " + FileName(f),
-           code, self);
+           alien ? "WRITING " + FileName(T::kFile)
+                 : "WRITING Record #" + std::to_string(n) + ", " + FileName(T::kFile),
+           T::kExit, self);
     }
+    Stored(T::kFile, n);
+    Indexed(n, rec);
+  }
+
+  // --- Indexes ------------------------------------------------------------------------
+
+  template <class R>
+  void Indexed(std::int32_t, const R&) {}
+  void Indexed(std::int32_t n, const PlanetRecord& rec) { planetsBySector.Update(n, rec.Sector); }
+  void Indexed(std::int32_t n, const ShipRecord& rec) { shipsBySector.Update(n, rec.Sector); }
+  void Indexed(std::int32_t n, const UserRecord& rec) { tradersByShip.Update(n, rec.Ship); }
+
+  // The index of `Member` over records 1 to the configuration's count, built when it is not.
+  // Only the field itself is decoded; the build stops at the first record the file does not
+  // hold.
+  template <auto Member>
+  RecordIndex& Current(RecordIndex& index, HostFiles& self) {
+    using R = typename MemberTraits<decltype(Member)>::Record;
+    using T = RecordTraits<R>;
+    const std::int32_t limit = T::Last(self);
+    if (index.Built() && index.Limit() == limit) return index;
+    index.Start(limit);
+    FileImage* image = Image(T::kFile);
+    std::array<std::uint8_t, R::kSize> bytes;
+    for (std::int32_t n = 1; n <= limit; ++n) {
+      const std::uint8_t* record = nullptr;
+      if (image != nullptr) {
+        record = image->Record(n, R::kSize);
+      } else {
+        platform::RecordFile& file = files[Index(T::kFile)];
+        if (file.Seek(n) == 0 && file.Read(bytes) == 0) record = bytes.data();
+      }
+      if (record == nullptr) break;
+      index.Add(R::Layout::template DecodeField<Member>(record));
+    }
+    return index;
   }
 
   void Open(HostFiles& self, HostFile f) {
+    Forget(f);
     if (int e = files[Index(f)].Open(workingDir, FileName(f))) {
       Fail(e, "OPENING " + FileName(f), kFiles[Index(f)].exitCode, self);
     }
+    Load(f);
   }
 
   void Close(HostFiles& self, HostFile f) {
+    Forget(f);
     if (int e = files[Index(f)].Close()) {
       Fail(e, "CLOSING " + FileName(f), kFiles[Index(f)].exitCode, self);
     }
@@ -275,10 +383,13 @@ void HostFiles::OpenMessages() {
   Impl& m = *impl_;
   platform::RecordFile& file = m.files[Index(HostFile::Messages)];
   const std::string name = m.FileName(HostFile::Messages);
+  m.Forget(HostFile::Messages);
   int e = file.Open(m.workingDir, name);
+  if (e == 0) m.Load(HostFile::Messages);
   if (e == platform::kFileNotFound) {
     e = file.Create(m.workingDir, name);
     if (e == 0) {
+      m.Load(HostFile::Messages);
       MessageRecord header{};
       header.Text.Set("");
       header.ToUser = 1;
@@ -352,69 +463,93 @@ bool HostFiles::IsOpen(HostFile file) const {
   return impl_->files[Index(file)].IsOpen();
 }
 
+template <class R>
+void HostFiles::Read(std::int32_t n, R& rec) {
+  impl_->Read(*this, n, rec);
+}
+template <class R>
+void HostFiles::Write(std::int32_t n, const R& rec) {
+  impl_->Write(*this, n, rec);
+}
+
+#define GRAX_RECORD_ACCESS(R)                                \
+  template void HostFiles::Read<R>(std::int32_t n, R & rec); \
+  template void HostFiles::Write<R>(std::int32_t n, const R& rec);
+GRAX_RECORD_ACCESS(UserRecord)
+GRAX_RECORD_ACCESS(ShipRecord)
+GRAX_RECORD_ACCESS(SectorRecord)
+GRAX_RECORD_ACCESS(PlanetRecord)
+GRAX_RECORD_ACCESS(PortRecord)
+GRAX_RECORD_ACCESS(CorpRecord)
+GRAX_RECORD_ACCESS(MessageRecord)
+#undef GRAX_RECORD_ACCESS
+
 void HostFiles::ReadUser(std::int32_t n, UserRecord& rec) {
-  impl_->Read(*this, HostFile::Users, "ReadUser", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteUser(std::int32_t n, const UserRecord& rec) {
-  impl_->Write(*this, HostFile::Users, "WriteUser", n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadShip(std::int32_t n, ShipRecord& rec) {
-  impl_->Read(*this, HostFile::Ships, "ReadShip", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteShip(std::int32_t n, const ShipRecord& rec) {
-  impl_->Write(*this, HostFile::Ships, "WriteShip", n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadSector(std::int32_t n, SectorRecord& rec) {
-  impl_->Read(*this, HostFile::Sectors, "ReadSector", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteSector(std::int32_t n, const SectorRecord& rec) {
-  impl_->Write(*this, HostFile::Sectors, "WriteSector", n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadPlanet(std::int32_t n, PlanetRecord& rec) {
-  impl_->Read(*this, HostFile::Planets, "ReadPlanet", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WritePlanet(std::int32_t n, const PlanetRecord& rec) {
-  impl_->Write(*this, HostFile::Planets, "WritePlanet", n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadPort(std::int32_t n, PortRecord& rec) {
-  impl_->Read(*this, HostFile::Ports, "ReadPort", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WritePort(std::int32_t n, const PortRecord& rec) {
-  impl_->Write(*this, HostFile::Ports, "WritePort", n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadCorp(std::int32_t n, CorpRecord& rec) {
-  impl_->Read(*this, HostFile::Corps, "ReadCorp", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteCorp(std::int32_t n, const CorpRecord& rec) {
-  impl_->Write(*this, HostFile::Corps, "WriteCorp", n, rec);
+  impl_->Write(*this, n, rec);
 }
 void HostFiles::ReadMessage(std::int32_t n, MessageRecord& rec) {
-  impl_->Read(*this, HostFile::Messages, "ReadMessage", n, rec);
+  impl_->Read(*this, n, rec);
 }
 void HostFiles::WriteAlien(std::int32_t n, const MessageRecord& rec) {
-  impl_->Write(*this, HostFile::Messages, "WriteAlien", n, rec);
+  impl_->Write(*this, n, rec);
 }
 
 std::int32_t HostFiles::RecordCount(HostFile file) {
+  Impl& m = *impl_;
   std::int64_t records = 0;
-  if (int e = impl_->files[Index(file)].Size(records)) platform::EndProgram(e);
+  if (const FileImage* image = m.Image(file)) {
+    if (int e = platform::InjectedIoFault(platform::IoOp::Size, m.files[Index(file)].Path())) {
+      platform::EndProgram(e);
+    }
+    records = image->Records(m.RecordSize(file));
+  } else if (int e = m.files[Index(file)].Size(records)) {
+    platform::EndProgram(e);
+  }
   return records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
 }
 
 std::int32_t HostFiles::FindEmptyMessage() {
   Impl& m = *impl_;
   if (int e = m.files[Index(HostFile::Messages)].Reopen()) {
+    m.Forget(HostFile::Messages);  // the file is closed now
     m.Fail(e, "RESETTING " + m.FileName(HostFile::Messages) + " in FindEmptyMessage()",
            kMessageExit, *this);
   }
-  const std::int32_t count = RecordCount(HostFile::Messages);
-  MessageRecord rec;
-  for (std::int32_t n = 1; n < count; ++n) {
-    m.Slice();
-    ReadMessage(n, rec);
-    if (rec.ToUser == 0) return n;
-  }
-  return 0;
+  return ForEach<MessageRecord>(
+      [](std::int32_t, const MessageRecord& rec) { return rec.ToUser == 0; });
 }
 
 void HostFiles::AddMessage(const MessageRecord& rec) {
@@ -432,7 +567,11 @@ void HostFiles::AddMessage(const MessageRecord& rec) {
   }
   std::array<std::uint8_t, MessageRecord::kSize> bytes;
   rec.Encode(bytes);
-  if (int e = file.Write(bytes)) m.Fail(e, "WRITING " + name, kMessageExit, *this);
+  if (int e = file.Write(bytes)) {
+    m.WriteFailed(HostFile::Messages);
+    m.Fail(e, "WRITING " + name, kMessageExit, *this);
+  }
+  m.Stored(HostFile::Messages, end);
 }
 
 void HostFiles::AppendJournal(std::string_view text) {
@@ -455,6 +594,24 @@ void HostFiles::AppendJournal(std::string_view text) {
     if (file.Size(after) != 0) after = n;
     m.Fail(e, "WRITING Record #" + std::to_string(after) + ", " + name, kJournalAppendExit, *this);
   }
+}
+
+std::vector<std::int32_t> HostFiles::PlanetsInSector(std::int32_t sector) {
+  Impl& m = *impl_;
+  return m.Current<&PlanetRecord::Sector>(m.planetsBySector, *this).Find(sector);
+}
+
+std::vector<std::int32_t> HostFiles::ShipsInSector(std::int32_t sector) {
+  Impl& m = *impl_;
+  return m.Current<&ShipRecord::Sector>(m.shipsBySector, *this).Find(sector);
+}
+
+std::int32_t HostFiles::PilotOf(std::int32_t ship, std::int32_t except) {
+  Impl& m = *impl_;
+  for (std::int32_t k : m.Current<&UserRecord::Ship>(m.tradersByShip, *this).Find(ship)) {
+    if (k != except) return k;
+  }
+  return 0;
 }
 
 }  // namespace host

@@ -1,28 +1,33 @@
 #pragma once
 // The host game's data files: one open handle per file for the whole run, records read and
 // written whole by number, and the error report that ends the run on any I/O failure.
+//
+// Every file the module reads is also held in memory while it is open, as an image of the
+// file's own pages: reads are served from it without a system call, every write goes to the
+// file at once (a failure is reported then) and is in the image as soon as it is made. A read
+// therefore returns the file's current bytes, the uninterpreted ones included. A file that
+// cannot be held (not a regular file, or larger than any host file) is read record by record.
+// No other program may cut a host file shorter while the set is open: the bytes past the new
+// end would be gone from under the image (the host game must not run meanwhile anyway).
+//
+// One convention for every operation: it succeeds, or it reports the failure and ends the
+// program with the file's exit code. What an operation returns is a result (a record
+// number, 0 for none, a count), never a status. Only the configuration pair returns a flag,
+// because its callers decide what a failure means.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "host/records.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 
 namespace host {
-
-struct UserRecord;
-struct ShipRecord;
-struct SectorRecord;
-struct PlanetRecord;
-struct PortRecord;
-struct CorpRecord;
-struct GameConfigRecord;
-struct MessageRecord;
-struct JournalRecord;
 
 // The corporation file always holds records 1 to 50.
 inline constexpr std::int32_t kCorpRecords = 50;
@@ -48,6 +53,14 @@ struct HostFileName {
   std::size_t recordSize;
 };
 std::vector<HostFileName> HostFileNames();
+
+class HostFiles;
+
+// What the file set knows of each record type it reads and writes by number: its file, the
+// exit code of that file, the operation names of its error reports, and the records a sweep
+// visits (1 to Last).
+template <class R>
+struct RecordTraits;
 
 class HostFiles {
  public:
@@ -91,7 +104,12 @@ class HostFiles {
   void CloseAll();
   bool IsOpen(HostFile file) const;
 
-  // Record access by number; a negative number or any I/O failure ends the program.
+  // Record access by number; a negative number or any I/O failure ends the program. Read and
+  // Write take every record type of RecordTraits; the named pairs are the same operations.
+  template <class R>
+  void Read(std::int32_t n, R& rec);
+  template <class R>
+  void Write(std::int32_t n, const R& rec);
   void ReadUser(std::int32_t n, UserRecord& rec);
   void WriteUser(std::int32_t n, const UserRecord& rec);
   void ReadShip(std::int32_t n, ShipRecord& rec);
@@ -106,6 +124,13 @@ class HostFiles {
   void WriteCorp(std::int32_t n, const CorpRecord& rec);
   void ReadMessage(std::int32_t n, MessageRecord& rec);
   void WriteAlien(std::int32_t n, const MessageRecord& rec);
+
+  // Visits records 1 to RecordTraits<R>::Last in order: releases the time slice, reads record
+  // n into a record of the visit's own and calls visit(n, rec), which may change and write
+  // it. A visit that returns true stops there and its n is the result; 0 when every record
+  // was visited.
+  template <class R, class Visit>
+  std::int32_t ForEach(Visit&& visit);
 
   // The first message record from 1 whose ToUser is 0, or 0 when there is none.
   std::int32_t FindEmptyMessage();
@@ -122,7 +147,7 @@ class HostFiles {
   // returns true.
   bool CheckIo(std::string_view operation);
 
-  // Free-record searches and deletions over the open files; each loop calls the time-slice
+  // Free-record searches and deletions over the open files; each search calls the time-slice
   // hook once per record.
   std::int32_t FindFreeTrader();
   std::int32_t CountFreeTraders();
@@ -137,6 +162,18 @@ class HostFiles {
   void DeletePlanet(std::int32_t n, PlanetRecord& planet);
   void DeleteCorp(std::int32_t n, CorpRecord& corp);
 
+  // Indexes over the records as they are now, kept current by every write. They answer what
+  // a sweep of records 1 to the configuration's count would find, in the sweep's order,
+  // without reading the records; in use or not, damaged values included. Records the file
+  // does not hold are not listed (a sweep would end the program at the first of them). No
+  // time slice is released.
+  // Planet records whose Sector is `sector`, ascending.
+  std::vector<std::int32_t> PlanetsInSector(std::int32_t sector);
+  // Ship records whose Sector is `sector`, ascending.
+  std::vector<std::int32_t> ShipsInSector(std::int32_t sector);
+  // The first trader record other than `except` whose Ship is `ship`, or 0.
+  std::int32_t PilotOf(std::int32_t ship, std::int32_t except = 0);
+
   // Called once per record in the long loops of this layer (the multitasker's time slice).
   void SetTimeSlice(std::function<void()> releaseTimeSlice);
 
@@ -145,5 +182,85 @@ class HostFiles {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+template <>
+struct RecordTraits<UserRecord> {
+  static constexpr HostFile kFile = HostFile::Users;
+  static constexpr int kExit = kUserExit;
+  static constexpr std::string_view kRead = "ReadUser";
+  static constexpr std::string_view kWrite = "WriteUser";
+  static std::int32_t Last(const HostFiles& files) { return files.Config().Users; }
+};
+
+template <>
+struct RecordTraits<ShipRecord> {
+  static constexpr HostFile kFile = HostFile::Ships;
+  static constexpr int kExit = kShipExit;
+  static constexpr std::string_view kRead = "ReadShip";
+  static constexpr std::string_view kWrite = "WriteShip";
+  static std::int32_t Last(const HostFiles& files) { return files.Config().Ships; }
+};
+
+template <>
+struct RecordTraits<SectorRecord> {
+  static constexpr HostFile kFile = HostFile::Sectors;
+  static constexpr int kExit = kSectorExit;
+  static constexpr std::string_view kRead = "ReadSector";
+  static constexpr std::string_view kWrite = "WriteSector";
+  static std::int32_t Last(const HostFiles& files) { return files.Config().Sectors; }
+};
+
+template <>
+struct RecordTraits<PlanetRecord> {
+  static constexpr HostFile kFile = HostFile::Planets;
+  static constexpr int kExit = kPlanetExit;
+  static constexpr std::string_view kRead = "ReadPlanet";
+  static constexpr std::string_view kWrite = "WritePlanet";
+  static std::int32_t Last(const HostFiles& files) { return files.Config().Planets; }
+};
+
+template <>
+struct RecordTraits<PortRecord> {
+  static constexpr HostFile kFile = HostFile::Ports;
+  static constexpr int kExit = kPortExit;
+  static constexpr std::string_view kRead = "ReadPort";
+  static constexpr std::string_view kWrite = "WritePort";
+  static std::int32_t Last(const HostFiles& files) { return files.Config().Ports; }
+};
+
+template <>
+struct RecordTraits<CorpRecord> {
+  static constexpr HostFile kFile = HostFile::Corps;
+  static constexpr int kExit = kCorpExit;
+  static constexpr std::string_view kRead = "ReadCorp";
+  static constexpr std::string_view kWrite = "WriteCorp";
+  static std::int32_t Last(const HostFiles&) { return kCorpRecords; }
+};
+
+// Messages live in records 1 and up, as many as the file holds; record 0 is the header.
+template <>
+struct RecordTraits<MessageRecord> {
+  static constexpr HostFile kFile = HostFile::Messages;
+  static constexpr int kExit = kMessageExit;
+  static constexpr std::string_view kRead = "ReadMessage";
+  static constexpr std::string_view kWrite = "WriteAlien";
+  static std::int32_t Last(HostFiles& files) { return files.RecordCount(HostFile::Messages) - 1; }
+};
+
+template <class R, class Visit>
+std::int32_t HostFiles::ForEach(Visit&& visit) {
+  const std::int32_t last = RecordTraits<R>::Last(*this);
+  R rec{};
+  for (std::int32_t n = 1; n <= last; ++n) {
+    Slice();
+    Read(n, rec);
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::int32_t, R&>, bool>) {
+      if (visit(n, rec)) return n;
+    } else {
+      visit(n, rec);
+    }
+  }
+  return 0;
+}
 
 }  // namespace host

@@ -13,6 +13,9 @@
 namespace platform {
 namespace fs = std::filesystem;
 
+// Set by the first injected fault: until then the seam costs one test per operation.
+bool detail::ioFaultsArmed = false;
+
 namespace {
 
 char Upper(char c) {
@@ -77,7 +80,7 @@ std::vector<IoFault>& Faults() {
   return faults;
 }
 
-int InjectedError(IoOp op, const fs::path& path) {
+int InjectedFault(IoOp op, const fs::path& path) {
   auto& faults = Faults();
   if (faults.empty()) return 0;
   const std::string name = path.filename().string();
@@ -94,13 +97,21 @@ int InjectedError(IoOp op, const fs::path& path) {
   return 0;
 }
 
+inline int InjectedError(IoOp op, const fs::path& path) {
+  return detail::ioFaultsArmed ? InjectedFault(op, path) : 0;
+}
+
 }  // namespace
 
 void InjectIoFault(IoFault fault) {
   Faults().push_back(std::move(fault));
+  detail::ioFaultsArmed = true;
 }
 void ClearIoFaults() {
   Faults().clear();
+}
+int InjectedIoFault(IoOp op, const fs::path& path) {
+  return InjectedError(op, path);
 }
 
 DosPath ResolveDosPath(const fs::path& base, std::string_view name) {

@@ -131,5 +131,15 @@ struct IoFault {
 };
 void InjectIoFault(IoFault fault);
 void ClearIoFaults();
+// The error an injected fault gives one operation of kind `op` on `path` now, counted as one
+// of its kind, or 0: a layer that serves an operation from memory fails where the file would.
+// Until a fault is injected there is none to ask for.
+int InjectedIoFault(IoOp op, const std::filesystem::path& path);
+namespace detail {
+extern bool ioFaultsArmed;
+}
+inline bool IoFaultsArmed() {
+  return detail::ioFaultsArmed;
+}
 
 }  // namespace platform

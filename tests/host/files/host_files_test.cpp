@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -490,6 +492,281 @@ TEST_F(HostFilesTest, DeletionsWriteTheEmptiedRecord) {
   files->DeleteCorp(50, corp);
   EXPECT_EQ(corp.Created.Get(), "        ");
   EXPECT_EQ(Get("twcorp.dat").substr(50 * CorpRecord::kSize, CorpRecord::kSize), Bytes(corp));
+}
+
+}  // namespace
+
+namespace {
+
+// Every read returns what the file holds at that moment: records written, records past the
+// old end (zeros, as the file has them), a partial record at the end (a read error).
+TEST_F(HostFilesTest, ReadsReturnTheFilesCurrentBytes) {
+  Put("twship.dat", Get("twship.dat") + "partial");
+  auto files = Ready();
+  ShipRecord ship{};
+  ship.Name.Set("Kestrel");
+  ship.U144 = {1, 2, 3, 4, 5, 6, 7, 8};
+  files->WriteShip(2, ship);
+  files->WriteShip(8, ship);  // past the end and past the partial record
+  const std::string raw = Get("twship.dat");
+  ASSERT_EQ(raw.size(), 9 * ShipRecord::kSize);
+  for (std::int32_t n = 0; n <= 8; ++n) {
+    ShipRecord back{};
+    files->ReadShip(n, back);
+    EXPECT_EQ(Bytes(back), raw.substr(n * ShipRecord::kSize, ShipRecord::kSize)) << n;
+  }
+  EXPECT_EQ(files->RecordCount(HostFile::Ships), 9);
+
+  // A partial record at the end is not read, and reading it is the file's read error.
+  Put("twplan.dat", Get("twplan.dat") + "xy");
+  files->CloseAll();
+  files->OpenAll();
+  EXPECT_EQ(files->RecordCount(HostFile::Planets), 3);
+  PlanetRecord planet{};
+  EXPECT_EQ(ExitCodeOf([&] { files->ReadPlanet(3, planet); }), 5);
+  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #3, TW\\TWPLAN.DAT"));
+
+  // Messages and journal entries appended are counted and read back.
+  MessageRecord note{};
+  note.ToUser = 3;
+  note.Text.Set("hello");
+  files->AddMessage(note);
+  files->AddMessage(note);
+  EXPECT_EQ(files->RecordCount(HostFile::Messages), 3);
+  MessageRecord back{};
+  files->ReadMessage(2, back);
+  EXPECT_EQ(back.Text.Get(), "hello");
+  files->AppendJournal("one");
+  files->AppendJournal("two");
+  EXPECT_EQ(files->RecordCount(HostFile::Journal), 2);
+}
+
+// A write that fails may have changed the file part of the way: the next read takes the
+// file's bytes, not what was held before.
+TEST_F(HostFilesTest, AfterAFailedWriteReadsTakeTheFileAsItIsThen) {
+  auto files = Ready();
+  ShipRecord ship{};
+  ship.Name.Set("Before");
+  files->WriteShip(2, ship);
+  ship.Name.Set("After");
+  platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWSHIP.DAT"});
+  EXPECT_EQ(ExitCodeOf([&] { files->WriteShip(2, ship); }), 8);
+  std::string raw = Get("twship.dat");  // what a write cut short leaves behind
+  raw.replace(2 * ShipRecord::kSize, ShipRecord::kSize, Bytes(ship).substr(0, 50));
+  raw.resize(2 * ShipRecord::kSize + 50);
+  Put("twship.dat", raw);
+  ShipRecord back{};
+  files->ReadShip(1, back);
+  EXPECT_EQ(Bytes(back), raw.substr(ShipRecord::kSize, ShipRecord::kSize));
+  EXPECT_EQ(files->RecordCount(HostFile::Ships), 2);
+  screen_.Clear();
+  EXPECT_EQ(ExitCodeOf([&] { files->ReadShip(2, back); }), 8);
+  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #2, TW\\TWSHIP.DAT"));
+}
+
+// Reads, counts and writes served from memory fail where the file's would: the fault seam
+// counts them as it counts file operations.
+TEST_F(HostFilesTest, FaultsHitHeldFilesAsTheyHitTheFile) {
+  auto files = Ready();
+  UserRecord user{};
+  platform::InjectIoFault({.op = platform::IoOp::Read, .file = "TWUSER.DAT", .skip = 2});
+  files->ReadUser(1, user);
+  files->ReadUser(2, user);
+  EXPECT_EQ(ExitCodeOf([&] { files->ReadUser(3, user); }), 9);
+  EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "READING Record #3, TW\\TWUSER.DAT"));
+  files->ReadUser(3, user);  // one failure only
+
+  platform::InjectIoFault({.op = platform::IoOp::Size, .file = "TWSMF.DAT", .error = 6});
+  EXPECT_EQ(ExitCodeOf([&] { files->RecordCount(HostFile::Messages); }), 6);
+  platform::InjectIoFault({.op = platform::IoOp::Open, .file = "TWSMF.DAT", .error = 5});
+  EXPECT_EQ(ExitCodeOf([&] { files->FindEmptyMessage(); }), 4);
+  MessageRecord message{};
+  EXPECT_EQ(ExitCodeOf([&] { files->ReadMessage(0, message); }), 4);  // the reset closed it
+  screen_.Clear();
+  files->CloseUsers();
+  EXPECT_EQ(ExitCodeOf([&] { files->ReadUser(1, user); }), 9);
+  EXPECT_EQ(screen_.Text(),
+            Report(103, "File not open.", "SEEKING During READ, Record #1, TW\\TWUSER.DAT"));
+}
+
+// A host file that is not a regular file is read record by record, as it always was.
+TEST_F(HostFilesTest, AFileThatIsNotRegularIsReadFromTheFile) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  fs::remove(tw_ / "twship.dat");
+  fs::create_symlink("/dev/zero", tw_ / "twship.dat");
+  auto files = Ready();
+  ShipRecord ship{};
+  ship.Name.Set("x");
+  files->ReadShip(1000, ship);  // /dev/zero has every record
+  EXPECT_EQ(Bytes(ship), std::string(ShipRecord::kSize, '\0'));
+  EXPECT_EQ(files->ShipsInSector(0), (std::vector<std::int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(screen_.Text(), "");
+}
+
+// A write far past the end (a damaged record number) makes the file larger than any host
+// file: it is read from the file from then on, and nothing read before changes.
+TEST_F(HostFilesTest, AFileThatOutgrowsAnyHostFileIsReadFromTheFile) {
+  auto files = Ready();
+  ShipRecord ship{};
+  ship.Name.Set("Far");
+  ship.Sector = 3;
+  const std::int32_t far = 2'000'000;  // 312 MB, written sparse
+  files->WriteShip(far, ship);
+  files->WriteShip(1, ship);
+  ShipRecord back{};
+  files->ReadShip(far, back);
+  EXPECT_EQ(back, ship);
+  files->ReadShip(1, back);
+  EXPECT_EQ(back, ship);
+  files->ReadShip(far - 1, back);
+  EXPECT_EQ(Bytes(back), std::string(ShipRecord::kSize, '\0'));
+  EXPECT_EQ(files->RecordCount(HostFile::Ships), far + 1);
+  EXPECT_EQ(files->ShipsInSector(3), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(screen_.Text(), "");
+}
+
+TEST_F(HostFilesTest, ForEachVisitsTheConfiguredRecordsAndSeesWhatTheVisitWrites) {
+  std::vector<PlanetRecord> planets(3);
+  planets[1].Fighters = 10;
+  planets[2].Fighters = 20;
+  PutRecords("twplan.dat", planets);
+  auto files = Ready();
+  int slices = 0;
+  files->SetTimeSlice([&] { ++slices; });
+  std::vector<std::int32_t> seen;
+  std::vector<std::int32_t> fighters;
+  EXPECT_EQ(files->ForEach<PlanetRecord>([&](std::int32_t n, PlanetRecord& p) {
+    seen.push_back(n);
+    fighters.push_back(p.Fighters);
+    if (n == 1) {
+      p.Fighters = 99;
+      files->Write(2, p);  // the next visit reads the record as written
+    }
+  }),
+            0);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(fighters, (std::vector<std::int32_t>{10, 99}));
+  EXPECT_EQ(slices, 2);
+
+  slices = 0;
+  EXPECT_EQ(files->ForEach<CorpRecord>([](std::int32_t n, const CorpRecord&) { return n == 7; }),
+            7);
+  EXPECT_EQ(slices, 7);
+  // Messages: every record after the header that the file holds.
+  MessageRecord note{};
+  note.ToUser = 2;
+  files->AddMessage(note);
+  files->AddMessage(note);
+  seen.clear();
+  files->ForEach<MessageRecord>([&](std::int32_t n, const MessageRecord&) { seen.push_back(n); });
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2}));
+}
+
+// The sector and pilot indexes answer what a sweep of the file finds, after any writes.
+TEST_F(HostFilesTest, IndexesFollowEveryWrite) {
+  config_.Ships = 6;
+  config_.Planets = 5;
+  config_.Users = 4;
+  PutConfig();
+  std::vector<ShipRecord> ships(7);
+  const std::int16_t shipSectors[] = {0, 3, 3, 0, -2, 30000, 3};
+  for (std::size_t i = 0; i < ships.size(); ++i) ships[i].Sector = shipSectors[i];
+  PutRecords("twship.dat", ships);
+  std::vector<PlanetRecord> planets(4);  // records 4 and 5 are missing from the file
+  planets[1].Sector = 2;
+  planets[3].Sector = 2;
+  PutRecords("twplan.dat", planets);
+  std::vector<UserRecord> users(5);
+  users[1].Ship = 3;
+  users[2].Ship = 6;
+  users[3].Ship = 3;  // two traders name the same ship
+  PutRecords("twuser.dat", users);
+  auto files = Ready();
+
+  EXPECT_EQ(files->ShipsInSector(3), (std::vector<std::int32_t>{1, 2, 6}));
+  EXPECT_EQ(files->ShipsInSector(-2), (std::vector<std::int32_t>{4}));
+  EXPECT_EQ(files->ShipsInSector(30000), (std::vector<std::int32_t>{5}));
+  EXPECT_EQ(files->ShipsInSector(0), (std::vector<std::int32_t>{3}));  // record 0 is no ship
+  EXPECT_EQ(files->ShipsInSector(70000), (std::vector<std::int32_t>{}));
+  EXPECT_EQ(files->PlanetsInSector(2), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(files->PilotOf(3), 1);
+  EXPECT_EQ(files->PilotOf(3, 1), 3);
+  EXPECT_EQ(files->PilotOf(6, 2), 0);
+  EXPECT_EQ(files->PilotOf(5), 0);
+
+  ShipRecord ship{};
+  files->ReadShip(2, ship);
+  ship.Sector = -2;
+  files->WriteShip(2, ship);
+  files->DeleteShip(6, ship);
+  EXPECT_EQ(files->ShipsInSector(3), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(files->ShipsInSector(-2), (std::vector<std::int32_t>{2, 4}));
+  EXPECT_EQ(files->ShipsInSector(0), (std::vector<std::int32_t>{3, 6}));
+  ship.Sector = 3;
+  files->WriteShip(7, ship);  // beyond the configured ships: not indexed
+  EXPECT_EQ(files->ShipsInSector(3), (std::vector<std::int32_t>{1}));
+
+  // A write past the end of the file brings the records between into it, all zero.
+  PlanetRecord planet{};
+  planet.Sector = 2;
+  files->WritePlanet(5, planet);
+  EXPECT_EQ(files->PlanetsInSector(2), (std::vector<std::int32_t>{1, 3, 5}));
+  EXPECT_EQ(files->PlanetsInSector(0), (std::vector<std::int32_t>{2, 4}));
+
+  UserRecord user{};
+  files->ReadUser(1, user);
+  user.Ship = 5;
+  files->WriteUser(1, user);
+  files->DeleteTrader(3, user);
+  EXPECT_EQ(files->PilotOf(3), 0);
+  EXPECT_EQ(files->PilotOf(5), 1);
+  EXPECT_EQ(files->PilotOf(0), 3);  // the deleted trader, then trader 4
+  EXPECT_EQ(files->PilotOf(0, 3), 4);
+}
+
+// Random writes, deletions and damaged values: the indexes agree with a sweep of the file.
+TEST_F(HostFilesTest, IndexesAgreeWithASweepAfterRandomWrites) {
+  config_.Ships = 40;
+  config_.Planets = 40;
+  PutConfig();
+  PutRecords("twship.dat", std::vector<ShipRecord>(41));
+  PutRecords("twplan.dat", std::vector<PlanetRecord>(41));
+  auto files = Ready();
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<int> record(1, 40), sector(-3, 8), action(0, 9);
+  std::set<std::int16_t> values = {0};
+  for (int step = 0; step < 400; ++step) {
+    const auto n = record(gen);
+    const auto s = static_cast<std::int16_t>(action(gen) == 0 ? 32767 : sector(gen));
+    values.insert(s);
+    if (step % 2 == 0) {
+      ShipRecord ship{};
+      files->ReadShip(n, ship);
+      ship.Sector = s;
+      if (action(gen) == 0) {
+        files->DeleteShip(n, ship);
+      } else {
+        files->WriteShip(n, ship);
+      }
+    } else {
+      PlanetRecord planet{};
+      files->ReadPlanet(n, planet);
+      planet.Sector = s;
+      files->WritePlanet(n, planet);
+    }
+    if (step % 50 != 49) continue;
+    const std::string shipBytes = Get("twship.dat");
+    const std::string planetBytes = Get("twplan.dat");
+    for (std::int16_t v : values) {
+      std::vector<std::int32_t> wantShips, wantPlanets;
+      for (std::int32_t k = 1; k <= 40; ++k) {
+        if (FromBytes<ShipRecord>(shipBytes, k).Sector == v) wantShips.push_back(k);
+        if (FromBytes<PlanetRecord>(planetBytes, k).Sector == v) wantPlanets.push_back(k);
+      }
+      ASSERT_EQ(files->ShipsInSector(v), wantShips) << "step " << step << " sector " << v;
+      ASSERT_EQ(files->PlanetsInSector(v), wantPlanets) << "step " << step << " sector " << v;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "host/file_image.h"
+
+#include <algorithm>
+
+namespace host {
+
+bool FileImage::Load(const std::filesystem::path& path) {
+  Drop();
+  if (!view_.Map(path, kMaxBytes)) return false;
+  length_ = view_.SizeWhenMapped();
+  return true;
+}
+
+void FileImage::Drop() {
+  view_.Unmap();
+  length_ = 0;
+  stale_ = false;
+}
+
+void FileImage::Stored(std::int64_t n, std::size_t size) {
+  if (!Held() || stale_ || n < 0) return;
+  const std::uint64_t end = (static_cast<std::uint64_t>(n) + 1) * size;
+  if (end > view_.Room()) {
+    Drop();
+    return;
+  }
+  length_ = std::max(length_, end);
+}
+
+}  // namespace host
