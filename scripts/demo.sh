@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything, generates a 1000-sector demo universe in ./demo/tw, installs the Graxian
-# empire into it, plays one day of the empire with graxians and shows what the day changed.
+# empire into it, plays a week of days with graxians and sums up what the empire did.
 # The universe stays installed; `cd demo && ../build/bin/graxians` plays the next day and
 # `cd demo && ../build/bin/graxunin` removes the empire again.
 set -euo pipefail
@@ -26,62 +26,49 @@ echo
 echo "== The empire as installed: home sector $home, corporation $corp"
 "$bin/twdump" tw corp "$corp" --fields Name,CeoName,Created
 
-# The universe as the installation left it, to compare the day with.
+# The universe as the installation left it, to compare the week with.
 cp -r tw installed
-cp GRAXIANS.UI installed/GRAXIANS.UI
+cp GRAXIANS.UI installed.ui
 
-echo
-echo "== The day (graxians; GRAXIANS.INI runs and restocks every day)"
-"$bin/graxians" </dev/null
-
-# The records of one type that the day changed, field by field, from twdump's listings.
-changes() {
-  awk '
-    FNR == 1 { f++ }
-    /^[a-z]+ [0-9]+/ {
-      k = $1 " " $2
-      if (!(k in seen)) { seen[k] = 1; keys[++n] = k }
-      has[f, k] = 1
-      next
-    }
-    /^  [A-Za-z0-9]+: / {
-      i = index($0, ": ")
-      name = substr($0, 3, i - 3)
-      v[f, k, name] = substr($0, i + 2)
-      if (!((k, name) in known)) { known[k, name] = 1; fields[k, ++nf[k]] = name }
-    }
-    function cut(s) { return length(s) > 60 ? substr(s, 1, 57) "..." : s }
-    END {
-      for (j = 1; j <= n; j++) {
-        k = keys[j]
-        if (!has[1, k]) { print k " (new)"; for (m = 1; m <= nf[k]; m++) print "  " fields[k, m] ": " cut(v[2, k, fields[k, m]]); continue }
-        if (!has[2, k]) { print k " (now free)"; continue }
-        out = ""
-        for (m = 1; m <= nf[k]; m++) {
-          name = fields[k, m]
-          if (v[1, k, name] != v[2, k, name]) out = out "  " name ": " cut(v[1, k, name]) "  ->  " cut(v[2, k, name]) "\n"
-        }
-        if (out != "") printf "%s\n%s", k, out
-      }
-    }' <("$bin/twdump" installed "$1") <("$bin/twdump" tw "$1")
+# The game's own nightly maintenance moves TWCFIG.DAT's day (offset 148, 16 bits) on by one;
+# the demo does the same between the empire's days.
+next_game_day() {
+  local today
+  today=$(od -An -t d2 -j 148 -N 2 tw/TWCFIG.DAT | tr -d ' ')
+  today=$((today + 1))
+  printf "$(printf '\\%03o\\%03o' $((today & 255)) $(((today >> 8) & 255)))" |
+    dd of=tw/TWCFIG.DAT bs=1 seek=148 conv=notrunc status=none
 }
 
-echo
-echo "== What the day changed"
-for type in sectors planets users ships ports; do
+days=${DEMO_DAYS:-7}
+for day in $(seq 1 "$days"); do
+  stamp=$(date -u -d "2026-12-21 + $day days" +%Y-%m-%d)
   echo
-  echo "-- $type"
-  changes "$type"
+  if [ "$day" -eq 1 ]; then
+    echo "== Day 1 ($stamp): graxians as a sysop sees it (GRAXIANS.INI plays and restocks every day)"
+    GRAXIANS_CLOCK="${stamp}T03:00:00" "$bin/graxians" </dev/null
+  else
+    next_game_day
+    echo "== Day $day ($stamp): graxians -q, as from cron"
+    GRAXIANS_CLOCK="${stamp}T03:00:00" "$bin/graxians" -q </dev/null
+  fi
+  echo "-- what the day changed"
+  "$bin/twdump" tw --changes-since "${previous:-installed}"
+  rm -rf yesterday && cp -r tw yesterday
+  previous=yesterday
 done
+rm -rf yesterday
+
 echo
-echo "-- new daily journal entries"
-diff <("$bin/twdump" installed journal) <("$bin/twdump" tw journal) | sed -n 's/^> //p' || true
-echo
-echo "-- new messages"
-diff <("$bin/twdump" installed messages) <("$bin/twdump" tw messages) | sed -n 's/^> //p' || true
+echo "== The week: what THE GRAXIAN HIGH COUNCIL did since it was installed"
+"$bin/twdump" tw --changes-since installed
 echo
 echo "-- sectors added to the territory (GRAXIANS.UI: number, old nebula name)"
-diff installed/GRAXIANS.UI GRAXIANS.UI | sed -n 's/^> //p' | tr -d '\r' || true
+tail -n +$(($(wc -l <installed.ui) + 1)) GRAXIANS.UI | tr -d '\r' || true
 echo
-echo "The run log is demo/GRAXIANS.LOG. Play the next day: cd demo && ../build/bin/graxians"
+echo "-- the latest daily journal entries"
+"$bin/twdump" tw journal | tail -n 12
+echo
+echo "The run log is demo/GRAXIANS.LOG (iconv -f CP437 demo/GRAXIANS.LOG shows its markers)."
+echo "Play the next day: cd demo && ../build/bin/graxians"
 echo "Remove the empire: cd demo && ../build/bin/graxunin"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,7 +12,10 @@
 #include <span>
 #include <string_view>
 
+#include "empire/backup.h"
+#include "empire/dry_run.h"
 #include "empire/nebula_table.h"
+#include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
 #include "host/stamps.h"
@@ -33,6 +37,10 @@ const char* const kTwdumpUsage =
     "  --fields A,B     only these fields (names as shown, any case)\n"
     "  --colour WHEN    colours of message and journal texts: auto (when standard output\n"
     "                   is a terminal), always, never; without colours the codes are removed\n"
+    "  --changes-since OLD\n"
+    "                   instead of records: what changed from the universe in OLD to the\n"
+    "                   one in DIR, per file and in words (sectors converted, planets\n"
+    "                   created, claimed or destroyed, ships and traders destroyed, ...)\n"
     "  -h, --help       this text\n"
     "  --version        the version\n";
 
@@ -561,11 +569,27 @@ bool ParseSelection(std::string_view t, Selection& sel) {
 
 }  // namespace
 
+// The host files of `dir` against those of `old`, as a dry run reports a program's changes.
+int ShowChanges(const std::string& old, const std::string& dir, platform::Output& out) {
+  std::vector<empire::ComparedFile> files;
+  for (const empire::KeptFile& before :
+       empire::FindKeptFiles(old, std::filesystem::absolute(old).string() + "/")) {
+    if (!before.game) continue;
+    const platform::DosPath now = platform::ResolveDosPath(dir, before.name);
+    files.push_back({before, now.path});
+  }
+  const std::vector<std::string> lines = empire::DescribeChanges(files);
+  if (lines.empty()) out.Write("Nothing changed.\n");
+  for (const std::string& line : lines) out.Write(line + "\n");
+  return 0;
+}
+
 int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platform::Output& err,
               bool terminal) {
   std::vector<std::string> positional;
   Selection sel;
   std::string colour = "auto";
+  std::optional<std::string> since;
   auto usageError = [&](const std::string& text) {
     err.Write("twdump: " + text + "\nTry 'twdump --help'.\n");
     return 2;
@@ -613,6 +637,9 @@ int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platf
       colour = value;
       if (colour != "auto" && colour != "always" && colour != "never")
         return usageError("--colour needs auto, always or never");
+    } else if (a == "--changes-since") {
+      if (!take()) return usageError("--changes-since needs a directory");
+      since = value;
     } else if (a.starts_with("-") && a.size() > 1) {
       return usageError("unknown option " + a);
     } else {
@@ -621,6 +648,10 @@ int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platf
   }
   if (positional.empty()) return usageError("no directory given");
   if (positional.size() > 3) return usageError("too many arguments");
+  if (since) {
+    if (positional.size() > 1) return usageError("--changes-since takes no record type");
+    return ShowChanges(*since, positional[0], out);
+  }
   Context context;
   context.colour = colour == "always" || (colour == "auto" && terminal);
   const auto config = ReadConfig(positional[0]);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "host/codec.h"
+#include "support/universe.h"
 #include "temp_dir.h"
 #include "tools/host_text.h"
 #include "tools/universe_generator.h"
@@ -158,6 +164,39 @@ TEST_F(Dump, SummaryCountsRecordsAndNebulae) {
                    "looks for\n"),
             std::string::npos)
       << t;
+}
+
+TEST_F(Dump, ChangesSinceAnOlderCopySayWhatTheEmpireDid) {
+  fixture::TempDir old;  // a second directory of its own, beside the test's
+  std::filesystem::copy(dir_.Path(), old.Path(), std::filesystem::copy_options::recursive);
+  ASSERT_EQ(Run({"--changes-since", old.Path().string()}), 0) << err_.Text();
+  EXPECT_EQ(out_.Text(), "Nothing changed.\n");
+
+  // Sector 2 joins the territory (its name is the first field: a length, then the text) and a
+  // journal entry is appended.
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto write = [](const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  std::string sectors = read(dir_.Path() / "TWSECT.DAT");
+  const std::string name = "Graxian Empire";
+  sectors[2 * host::SectorRecord::kSize] = static_cast<char>(name.size());
+  sectors.replace(2 * host::SectorRecord::kSize + 1, name.size(), name);
+  write(dir_.Path() / "TWSECT.DAT", sectors);
+  const std::string journal = read(dir_.Path() / "TWOPENG.DAT");
+  write(dir_.Path() / "TWOPENG.DAT", journal + journal);
+
+  ASSERT_EQ(Run({"--changes-since", old.Path().string()}), 0) << err_.Text();
+  EXPECT_EQ(out_.Text(),
+            "  TWSECT.DAT: 1 record changed (2)\n"
+            "  TWOPENG.DAT: 1 record added (1)\n"
+            "  That is:\n"
+            "    1 sector converted to Graxian Empire\n"
+            "    1 journal entry written\n");
+  EXPECT_EQ(Run({"sector", "--changes-since", old.Path().string()}), 2);
 }
 
 TEST_F(Dump, MistakesAreReported) {
