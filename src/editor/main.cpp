@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::printf("graxcfg %s\n", GRAX_VERSION);
+      std::printf("graxcfg (graxians) %s\n", GRAX_VERSION);
       return 0;
     }
     // -K and -NOIDLE concern the DOS keyboard and idle handling; anything else is ignored.
