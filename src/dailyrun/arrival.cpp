@@ -6,6 +6,7 @@
 #include "base/colours.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
+#include "dailyrun/record_scan.h"
 #include "empire/names.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -23,14 +24,14 @@ void FirePhoton(DayContext& day, std::int32_t a) {
   if (!day.Settings().AllowPhotons || day.sector.Nebula.Get() == empire::kEmpireName) return;
   const std::int16_t corp = TraderCorpOwner(day);
   int foreign = 0;
-  for (std::int32_t p = 1; p <= day.Config().Planets; ++p) {
-    day.Slice();
-    day.Files().ReadPlanet(p, day.planet);
-    if (day.planet.Sector == a && day.planet.InUse == 1 && day.planet.Owner != corp &&
-        day.planet.CreatorName.Get() != empire::kCouncilName) {
+  VisitSector(day, a, day.planet, [&](std::int32_t) {
+    const host::PlanetRecord& planet = day.planet;
+    if (planet.InUse == 1 && planet.Owner != corp &&
+        planet.CreatorName.Get() != empire::kCouncilName) {
       ++foreign;
     }
-  }
+    return false;
+  });
   if (foreign >= 3) {
     day.photon = true;
     day.notices.JournalPhotonLaunch(TraderName(day));
@@ -128,35 +129,29 @@ bool TakeSectorBlast(DayContext& day, std::int32_t a, std::int32_t u, std::int32
 // Step 7: the line shows the damage as capped by the strength.
 bool FirstCannonPass(DayContext& day, std::int32_t a, std::int32_t u) {
   if (day.photon) return false;
-  for (std::int32_t p = 1; p <= day.Config().Planets; ++p) {
-    day.Slice();
-    day.Files().ReadPlanet(p, day.planet);
-    if (!SectorCannonReady(day, a, u)) continue;
+  return VisitSector(day, a, day.planet, [&](std::int32_t p) {
+    if (!SectorCannonReady(day, a, u)) return false;
     std::int32_t damage = host::SectorCannonDamage(day.planet);
     DrainQuasarFuel(day, p, damage);
     damage = std::min(damage, day.strength);
     AttackSound(day);
     ReceivesLine(day, damage, SectorBlastSource(day, p));
-    if (TakeSectorBlast(day, a, u, damage)) return true;
-  }
-  return false;
+    return TakeSectorBlast(day, a, u, damage);
+  });
 }
 
 // Step 9: the same planets fire again; this time the line shows the uncapped damage.
 bool SecondCannonPass(DayContext& day, std::int32_t a, std::int32_t u) {
   if (day.photon) return false;
-  for (std::int32_t p = 1; p <= day.Config().Planets; ++p) {
-    day.Slice();
-    day.Files().ReadPlanet(p, day.planet);
-    if (!host::PlanetInUse(day.planet) || !SectorCannonReady(day, a, u)) continue;
+  return VisitSector(day, a, day.planet, [&](std::int32_t p) {
+    if (!host::PlanetInUse(day.planet) || !SectorCannonReady(day, a, u)) return false;
     std::int32_t damage = host::SectorCannonDamage(day.planet);
     AttackSound(day);
     ReceivesLine(day, damage, SectorBlastSource(day, p));
     DrainQuasarFuel(day, p, damage);
     damage = std::min(damage, day.strength);
-    if (TakeSectorBlast(day, a, u, damage)) return true;
-  }
-  return false;
+    return TakeSectorBlast(day, a, u, damage);
+  });
 }
 
 // Step 8: fighters are traded one for one; the strength pays the sector's whole count.
@@ -211,16 +206,10 @@ bool FightSectorFighters(DayContext& day, std::int32_t a, std::int32_t u) {
 // Step 12: every hostile planet of the sector in record order; an assault may end the
 // arrival.
 bool AssaultPlanets(DayContext& day, std::int32_t a, std::int32_t u) {
-  for (std::int32_t p = 1; p <= day.Config().Planets; ++p) {
-    day.Slice();
-    day.Files().ReadPlanet(p, day.planet);
-    if (day.planet.Sector != a || !Hostile(day, u, day.planet.Owner) ||
-        !host::PlanetInUse(day.planet)) {
-      continue;
-    }
-    if (AssaultPlanet(day, a, u, p)) return true;
-  }
-  return false;
+  return VisitSector(day, a, day.planet, [&](std::int32_t p) {
+    if (!Hostile(day, u, day.planet.Owner) || !host::PlanetInUse(day.planet)) return false;
+    return AssaultPlanet(day, a, u, p);
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
+#include "dailyrun/record_scan.h"
 #include "empire/names.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -69,19 +70,6 @@ bool FoundInSector(DayContext& day, std::int32_t a, std::int32_t u,
   const int draw = day.Random(100) + 1;
   if (victim.Cloak == 0) return true;
   return victim.Cloak == 1 && draw <= day.Settings().FindCloakedPlayerOdds;
-}
-
-// The trader who flies ship j, if any; `pilot` is left empty when there is none.
-std::optional<std::int32_t> FindPilot(DayContext& day, std::int32_t u, std::int32_t j,
-                                      host::UserRecord& pilot) {
-  for (std::int32_t k = 1; k <= day.Config().Users; ++k) {
-    if (k == u) continue;
-    day.Slice();
-    day.Files().ReadUser(k, pilot);
-    if (pilot.Ship == j) return k;
-    pilot = host::UserRecord{};
-  }
-  return std::nullopt;
 }
 
 // The pilot of a destroyed ship pays with his alignment, experience and days.
@@ -254,15 +242,12 @@ Shields AttackShields(DayContext& day, std::int32_t u, std::int32_t p) {
 }  // namespace
 
 bool AttackShips(DayContext& day, std::int32_t a, std::int32_t u) {
-  for (std::int32_t j = 1; j <= day.Config().Ships; ++j) {
-    if (j == day.user.Ship) continue;
-    day.Slice();
-    host::ShipRecord victim{};
-    day.Files().ReadShip(j, victim);
-    if (!FoundInSector(day, a, u, victim)) continue;
-    if (FightShip(day, a, u, j, victim) == Fight::EndArrival) return true;
-  }
-  return false;
+  host::ShipRecord victim{};
+  auto own = [&day](std::int32_t j) { return j == day.user.Ship; };
+  return VisitSector(day, a, victim, own, [&](std::int32_t j) {
+    if (!FoundInSector(day, a, u, victim)) return false;
+    return FightShip(day, a, u, j, victim) == Fight::EndArrival;
+  });
 }
 
 void DestroyStarport(DayContext& day, std::int32_t a, std::int32_t /*u: in the trader buffer*/) {

@@ -17,6 +17,11 @@ namespace dailyrun {
 // Exit code when the navigation data cannot be prepared.
 inline constexpr int kNavigationExit = 99;
 
+// How an arrival finds the planets and ships of its sector and the pilot of a ship: through
+// the host layer's indexes, or by sweeping the files record by record. The sweep is kept as
+// the measure the indexes are tested and timed against; both play the same day.
+enum class RecordScan { Indexed, Sweep };
+
 // Everything the day's steps share: the engine context, the empire, the navigation data, the
 // one buffer per host record type, and the values of the current arrival.
 struct DayContext {
@@ -36,6 +41,8 @@ struct DayContext {
   host::PortRecord port;
   host::CorpRecord corp;
   host::MessageRecord message;
+
+  RecordScan scan = RecordScan::Indexed;
 
   // The current arrival (ArriveInSector and the attacks it makes).
   std::int32_t strength = 0;
@@ -71,6 +78,8 @@ void DailyRunBody(DayContext& day);
 void RunDay(DayContext& day);
 foundation::EngineProgram DailyRunProgram();
 int RunDailyRun(foundation::EngineContext& ctx);
+// The same with the arrivals' records found by `scan`.
+int RunDailyRunBy(foundation::EngineContext& ctx, RecordScan scan);
 extern const foundation::ProgramHelp kDailyRunHelp;
 
 // --- upkeep.cpp: the restock day's phases ------------------------------------------------

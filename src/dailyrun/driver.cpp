@@ -140,11 +140,16 @@ foundation::EngineProgram DailyRunProgram() {
 }
 
 int RunDailyRun(foundation::EngineContext& ctx) {
+  return RunDailyRunBy(ctx, RecordScan::Indexed);
+}
+
+int RunDailyRunBy(foundation::EngineContext& ctx, RecordScan scan) {
   auto navigator = std::make_shared<navigation::Navigator>();
   foundation::EngineProgram program = DailyRunProgram();
   program.startup = navigation::WarpMapStartup(navigator);
-  return foundation::RunEngineFrame(program, ctx, [navigator](foundation::EngineContext& c) {
+  return foundation::RunEngineFrame(program, ctx, [navigator, scan](foundation::EngineContext& c) {
     DayContext day(c, *navigator);
+    day.scan = scan;
     DailyRunBody(day);
   });
 }

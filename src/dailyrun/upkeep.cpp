@@ -7,6 +7,7 @@
 #include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
+#include "dailyrun/record_scan.h"
 #include "empire/names.h"
 #include "empire/uninstall_file.h"
 #include "host/host_files.h"
@@ -165,11 +166,10 @@ void FoundNewPlanet(DayContext& day) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     std::int32_t planets = 0;
-    for (std::int32_t p = 1; p <= config.Planets; ++p) {
-      day.Slice();
-      files.ReadPlanet(p, day.planet);
-      if (day.planet.Sector == n) ++planets;
-    }
+    VisitSector(day, n, day.planet, [&planets](std::int32_t) {
+      ++planets;
+      return false;
+    });
     if (planets >= config.MaxPlanetsPerSector) continue;
     const std::int32_t free = files.FindFreePlanet();
     if (free == 0) {
@@ -198,12 +198,10 @@ void DestroyForeignPlanets(DayContext& day) {
     day.Slice();
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
-    for (std::int32_t p = 1; p <= config.Planets; ++p) {
-      day.Slice();
-      host::PlanetRecord& planet = day.planet;
-      files.ReadPlanet(p, planet);
+    host::PlanetRecord& planet = day.planet;
+    VisitSector(day, n, planet, [&](std::int32_t p) {
       // Planets the council created stay, even when a player has claimed them.
-      if (planet.Sector != n || planet.CreatorName.Get() == kCouncilName) continue;
+      if (planet.CreatorName.Get() == kCouncilName) return false;
       day.Status(Green() + "    \xAF Destroying planet " + PlanetName(planet) + "...");
       day.Status(Green() + "    \xAF Writing Planet Destroyed Message to Daily Journal... ");
       // No trader acts in the upkeep: the council destroys the planet and signs the entry.
@@ -216,7 +214,8 @@ void DestroyForeignPlanets(DayContext& day) {
       planet.InUse = 0;
       planet.Sector = 0;
       files.WritePlanet(p, planet);
-    }
+      return false;
+    });
   }
 }
 
