@@ -101,6 +101,17 @@ inline int InjectedError(IoOp op, const fs::path& path) {
   return detail::ioFaultsArmed ? InjectedFault(op, path) : 0;
 }
 
+// The countdown of CallAfterWrites, for tests only.
+std::int64_t writesDone = 0;
+std::int64_t writesTarget = 0;
+void (*afterWrites)() = nullptr;
+
+// One operation that changed a file is done.
+void Wrote() {
+  ++writesDone;
+  if (afterWrites != nullptr && writesDone == writesTarget) afterWrites();
+}
+
 }  // namespace
 
 void InjectIoFault(IoFault fault) {
@@ -112,6 +123,15 @@ void ClearIoFaults() {
 }
 int InjectedIoFault(IoOp op, const fs::path& path) {
   return InjectedError(op, path);
+}
+
+void CallAfterWrites(std::int64_t writes, void (*after)()) {
+  writesTarget = writesDone + writes;
+  afterWrites = writes > 0 ? after : nullptr;
+}
+
+std::int64_t WritesDone() {
+  return writesDone;
 }
 
 DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
@@ -156,6 +176,7 @@ RecordFile::~RecordFile() {
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : recordSize_(other.recordSize_),
       fd_(other.fd_),
+      written_(other.written_),
       position_(other.position_),
       path_(std::move(other.path_)) {
   other.fd_ = -1;
@@ -166,6 +187,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     recordSize_ = other.recordSize_;
     fd_ = other.fd_;
+    written_ = other.written_;
     position_ = other.position_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
@@ -189,6 +211,8 @@ int RecordFile::OpenResolved(const fs::path& base, std::string_view name, int fl
   int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return DosErrorFromErrno(errno, op);
   fd_ = fd;
+  written_ = false;
+  if ((flags & O_TRUNC) || resolved.error == kFileNotFound) Wrote();
   return 0;
 }
 
@@ -215,6 +239,7 @@ int RecordFile::Reopen() {
   int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   fd_ = fd;
+  written_ = false;
   return 0;
 }
 
@@ -271,6 +296,8 @@ int RecordFile::Write(std::span<const std::uint8_t> record) {
     done += static_cast<std::size_t>(n);
   }
   ++position_;
+  written_ = true;
+  Wrote();
   return 0;
 }
 
@@ -288,6 +315,31 @@ int RecordFile::Truncate() {
   if (fd_ < 0) return kFileNotOpen;
   const auto length = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
   if (::ftruncate(fd_, length) != 0) return DosErrorFromErrno(errno, IoOp::Write);
+  written_ = true;
+  Wrote();
+  return 0;
+}
+
+namespace {
+
+int SyncFd(int fd, const fs::path& path) {
+  if (int e = InjectedError(IoOp::Sync, path)) return e;
+  while (::fdatasync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot be flushed (a pipe, some network mounts) has nothing to lose.
+    if (errno == EINVAL || errno == EROFS) return 0;
+    return DosErrorFromErrno(errno, IoOp::Sync);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RecordFile::Sync() {
+  if (fd_ < 0) return kFileNotOpen;
+  if (!written_) return 0;
+  if (int e = SyncFd(fd_, path_)) return e;
+  written_ = false;
   return 0;
 }
 
@@ -355,6 +407,7 @@ TextFile::~TextFile() {
 
 int TextFile::OpenRead(const fs::path& base, std::string_view name) {
   Close();
+  replaces_.clear();
   const DosPath resolved = ResolveDosPath(base, name);
   path_ = resolved.path;
   // The module's text files hold some hundred kilobytes at most.
@@ -367,6 +420,7 @@ int TextFile::OpenRead(const fs::path& base, std::string_view name) {
 
 int TextFile::Create(const fs::path& base, std::string_view name) {
   Close();
+  replaces_.clear();
   DosPath resolved = ResolveDosPath(base, name);
   path_ = resolved.path;
   if (int e = InjectedError(IoOp::Create, path_)) return e;
@@ -374,11 +428,13 @@ int TextFile::Create(const fs::path& base, std::string_view name) {
   int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
   fd_ = fd;
+  Wrote();
   return 0;
 }
 
 int TextFile::OpenAppend(const fs::path& base, std::string_view name) {
   Close();
+  replaces_.clear();
   DosPath resolved = ResolveDosPath(base, name);
   path_ = resolved.path;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
@@ -423,7 +479,7 @@ bool TextFile::ReadLine(std::string& line) {
 
 int TextFile::Write(std::string_view text) {
   if (fd_ < 0) return reading_ ? 105 : kFileNotOpen;
-  if (int e = InjectedError(IoOp::Write, path_)) return e;
+  if (int e = InjectedError(IoOp::Write, replaces_.empty() ? path_ : replaces_)) return e;
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
@@ -434,6 +490,7 @@ int TextFile::Write(std::string_view text) {
     if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
   }
+  Wrote();
   return 0;
 }
 
@@ -441,6 +498,71 @@ int TextFile::WriteLine(std::string_view text) {
   std::string line(text);
   line += "\r\n";
   return Write(line);
+}
+
+int TextFile::Sync() {
+  if (fd_ < 0) return reading_ ? 0 : kFileNotOpen;
+  return SyncFd(fd_, replaces_.empty() ? path_ : replaces_);
+}
+
+int TextFile::CreateReplacement(const fs::path& base, std::string_view name) {
+  Close();
+  const DosPath target = ResolveDosPath(base, name);
+  replaces_ = target.path;
+  path_ = target.path.string() + std::string(kNewFileSuffix);
+  if (int e = InjectedError(IoOp::Create, replaces_)) return e;
+  if (target.error == kPathNotFound) return kPathNotFound;
+  struct stat old;
+  const bool replacing = ::stat(replaces_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
+  // The file it replaces may hold what only its owner may read.
+  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    const int e = DosErrorFromErrno(errno, IoOp::Create);
+    ::close(fd);
+    ::unlink(path_.c_str());
+    return e;
+  }
+  fd_ = fd;
+  Wrote();
+  return 0;
+}
+
+int TextFile::Commit(IoOp* failed) {
+  IoOp step = IoOp::Sync;
+  int error = replaces_.empty() ? kFileNotOpen : Sync();
+  if (error == 0) {
+    step = IoOp::Close;
+    error = InjectedError(IoOp::Close, replaces_);
+  }
+  const int closed = Close();
+  if (error == 0) error = closed;
+  if (error == 0) {
+    step = IoOp::Rename;
+    error = InjectedError(IoOp::Rename, replaces_);
+    if (error == 0 && ::rename(path_.c_str(), replaces_.c_str()) != 0) {
+      error = DosErrorFromErrno(errno, IoOp::Rename);
+    }
+  }
+  if (error != 0) {
+    if (failed != nullptr) *failed = step;
+    Discard();
+    return error;
+  }
+  Wrote();
+  const fs::path dir = replaces_.parent_path();
+  replaces_.clear();
+  if (int e = SyncDirectory(dir)) {
+    if (failed != nullptr) *failed = IoOp::Sync;
+    return e;
+  }
+  return 0;
+}
+
+void TextFile::Discard() {
+  Close();
+  if (!replaces_.empty()) ::unlink(path_.c_str());
+  replaces_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,6 +580,7 @@ int DeleteDosFile(const fs::path& base, std::string_view name) {
   if (resolved.error) return resolved.error;
   if (IsDirectory(resolved.path)) return kAccessDenied;
   if (::unlink(resolved.path.c_str()) != 0) return DosErrorFromErrno(errno, IoOp::Delete);
+  Wrote();
   return 0;
 }
 
@@ -473,6 +596,7 @@ int RenameDosFile(const fs::path& base, std::string_view from, std::string_view 
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
     return DosErrorFromErrno(errno, IoOp::Rename);
   }
+  Wrote();
   return 0;
 }
 
@@ -514,6 +638,36 @@ int CopyFileTo(const fs::path& from, const fs::path& to) {
     if (error == 0) error = InjectedError(IoOp::Close, to);
     if (error != 0) ::unlink(to.c_str());
   }
+  if (error == 0) Wrote();
+  return error;
+}
+
+int WriteWholeDosFile(const fs::path& base, std::string_view name, std::string_view text,
+                      IoOp* failed) {
+  TextFile file;
+  IoOp step = IoOp::Create;
+  int error = file.CreateReplacement(base, name);
+  if (error == 0) {
+    step = IoOp::Write;
+    error = file.Write(text);
+  }
+  if (error == 0) return file.Commit(failed);
+  file.Discard();
+  if (failed != nullptr) *failed = step;
+  return error;
+}
+
+int SyncDirectory(const fs::path& dir) {
+  if (int e = InjectedError(IoOp::Sync, dir)) return e;
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) error = DosErrorFromErrno(errno, IoOp::Sync);
+    break;
+  }
+  ::close(fd);
   return error;
 }
 

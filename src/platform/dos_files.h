@@ -60,6 +60,9 @@ class RecordFile {
   int Size(std::int64_t& records) const;
   // Cuts the file at the position.
   int Truncate();
+  // Puts what was written since the file was opened on the disk (nothing to do when nothing
+  // was written), so that a power cut after the run cannot take it back.
+  int Sync();
 
  private:
   int OpenResolved(const std::filesystem::path& base, std::string_view name, int flags,
@@ -67,6 +70,7 @@ class RecordFile {
 
   std::size_t recordSize_;
   int fd_ = -1;
+  bool written_ = false;
   std::int64_t position_ = 0;
   std::filesystem::path path_;
 };
@@ -91,6 +95,17 @@ class TextFile {
 
   int OpenRead(const std::filesystem::path& base, std::string_view name);
   int Create(const std::filesystem::path& base, std::string_view name);
+  // A file that is to replace `name` once complete: it is written under that name plus
+  // kNewFileSuffix (created afresh, with the permissions of the file it replaces) and Commit
+  // puts it in place. Faults are injected under `name`.
+  int CreateReplacement(const std::filesystem::path& base, std::string_view name);
+  // Puts a replacement on the disk, closes it and renames it over its file, whose directory
+  // entry then goes to the disk as well: a reader sees the old file or the new one, never
+  // part of either. 0 or the error number, with the step that failed in `failed` (Sync,
+  // Close or Rename); on failure the new file is removed and the old one stays.
+  int Commit(IoOp* failed = nullptr);
+  // Closes a replacement and removes it; the old file stays.
+  void Discard();
   // An existing file, writing at its end; a missing file is error 2.
   int OpenAppend(const std::filesystem::path& base, std::string_view name);
   int Close();
@@ -102,6 +117,8 @@ class TextFile {
   bool AtEnd() const;
   int Write(std::string_view text);
   int WriteLine(std::string_view text);
+  // What was written so far goes to the disk.
+  int Sync();
 
  private:
   int fd_ = -1;
@@ -109,6 +126,7 @@ class TextFile {
   std::string text_;
   std::size_t next_ = 0;
   std::filesystem::path path_;
+  std::filesystem::path replaces_;  // the file a replacement is for
 };
 
 bool DosFileExists(const std::filesystem::path& base, std::string_view name);
@@ -118,6 +136,20 @@ int RenameDosFile(const std::filesystem::path& base, std::string_view from, std:
 // Copies the file `from` into a new file `to` (which must not exist yet), with the source's
 // permission bits and modification time. On failure a partly written `to` is removed.
 int CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The name a whole-file write builds the new file under, beside the real one: a run that ends
+// half-way leaves it behind, never a half-written file under the real name.
+inline constexpr std::string_view kNewFileSuffix = ".NEW";
+// Writes `text` as the whole file `name`: into the file of that name plus kNewFileSuffix
+// (created afresh, with the permissions of the file it replaces), put on the disk, then
+// renamed over the old one, and the directory entry put on the disk. A reader sees the old
+// file or the new one, never part of either. 0 or the error number, with the step that failed
+// in `failed` (Create, Write, Sync, Close or Rename); on failure the new file is removed and
+// the old one stays as it was.
+int WriteWholeDosFile(const std::filesystem::path& base, std::string_view name,
+                      std::string_view text, IoOp* failed = nullptr);
+// Puts the directory's entries (files created, renamed or deleted in it) on the disk.
+int SyncDirectory(const std::filesystem::path& dir);
 
 // Test seam: makes file operations fail on purpose. A fault matches operations of its kind
 // on files whose name equals `file` in any case (empty: every file); it lets `skip` of them
@@ -141,5 +173,13 @@ extern bool ioFaultsArmed;
 inline bool IoFaultsArmed() {
   return detail::ioFaultsArmed;
 }
+
+// Test seam: calls `after` once `writes` more operations that change a file (creating,
+// writing, cutting, renaming or deleting one) have been done, before anything else happens;
+// a test build's main uses it to kill or stop the program at every write in turn. The
+// programs themselves never set it. 0 or a null `after` switches it off.
+void CallAfterWrites(std::int64_t writes, void (*after)());
+// The operations that changed a file so far in this process.
+std::int64_t WritesDone();
 
 }  // namespace platform

@@ -43,6 +43,7 @@ int DosErrorFromErrno(int err, IoOp op) {
       return kDiskReadError;
     case IoOp::Write:
     case IoOp::Close:  // a close flushes: ENOSPC, EDQUOT and EIO mean the data did not land
+    case IoOp::Sync:
       return kDiskWriteError;
     case IoOp::Seek:
       return kSeekError;

@@ -18,7 +18,7 @@ inline constexpr int kWriteProtected = 150;
 inline constexpr int kSeekError = 156;
 
 // What was being done when the error arose; the same errno means different things.
-enum class IoOp { Open, Create, Read, Write, Seek, Size, Close, Delete, Rename };
+enum class IoOp { Open, Create, Read, Write, Seek, Size, Close, Delete, Rename, Sync };
 
 // The DOS / run-time number for an errno raised by `op`. Never 0.
 int DosErrorFromErrno(int err, IoOp op);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 
 FileKind KindOf(const std::filesystem::path& name, FileAccess* access) {
@@ -50,6 +52,15 @@ std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like)
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) ::close(fd);
   return f;
+}
+
+bool FlushToDisk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  while (::fsync(::fileno(file)) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == EROFS;  // a device or pipe has nothing to put on a disk
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -26,4 +26,7 @@ std::FILE* OpenRegularForReading(const std::filesystem::path& name);
 // allows, its owner and group, all before the first byte is written; nullptr on failure.
 std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like);
 
+// Flushes a file's buffer and puts its bytes on the disk; false when either fails.
+bool FlushToDisk(std::FILE* file);
+
 }  // namespace platform
