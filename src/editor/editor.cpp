@@ -2,7 +2,9 @@
 
 #include "editor/curses_ui.h"
 #include "editor/screens.h"
+#include "foundation/run_locks.h"
 #include "foundation/settings.h"
+#include "platform/output.h"
 
 namespace editor {
 
@@ -17,7 +19,7 @@ constexpr const char* kHelpLines[4] = {
 
 }  // namespace
 
-int RunEditor(Terminal& term, const std::filesystem::path& workDir) {
+int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string* refusal) {
   term.HideCursor();
   DrawDesktop(term);
   const std::vector<ScreenDef>& screens = Screens();
@@ -45,6 +47,14 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir) {
       continue;
     }
     if (last == kSaveEntry) {
+      // Not while an engine program reads the settings or another editor saves them.
+      foundation::RunLocks lock;
+      platform::StringOutput why;
+      if (!lock.LockModule("graxcfg", workDir, why)) {
+        windows.Message(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. ");
+        if (refusal != nullptr) *refusal = why.Text();
+        return foundation::kRunLockedExit;
+      }
       return foundation::SaveSettings(settings, workDir, windows) ? 0 : 1;
     }
     return 0;  // Abort & Exit

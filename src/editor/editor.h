@@ -1,13 +1,15 @@
 #pragma once
 // The settings editor's program flow on an open terminal.
 #include <filesystem>
+#include <string>
 
 namespace editor {
 
 class Terminal;
 
 // Loads <workDir>/GRAXIANS.INI, runs the menu and the screens and saves when asked. Returns
-// the exit code: 0, or 1 when the save failed.
-int RunEditor(Terminal& term, const std::filesystem::path& workDir);
+// the exit code: 0, 1 when the save failed, or foundation::kRunLockedExit when another program
+// held the module directory's lock at the save (its line for stderr into `refusal`).
+int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string* refusal = nullptr);
 
 }  // namespace editor

@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit codes: 0 saved, or left without saving; 1 the new GRAXIANS.INI could not be\n"
     "written (the previous settings stay in force) or no usable terminal; 2 a command\n"
-    "line it does not understand.\n";
+    "line it does not understand; 97 not saved, another program of THE GRAXIANS was at\n"
+    "work in this directory.\n";
 
 }  // namespace
 
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
 
   int code = 0;
   int signal = 0;
+  std::string refusal;
   try {
-    code = editor::RunEditor(*term, std::filesystem::current_path());
+    code = editor::RunEditor(*term, std::filesystem::current_path(), &refusal);
   } catch (const editor::Interrupted& i) {
     signal = i.signal;
   } catch (const platform::ProgramExit& e) {
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   term->Close();
+  if (!refusal.empty()) err.Write(refusal);
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);

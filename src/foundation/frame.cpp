@@ -9,6 +9,7 @@
 
 #include "base/dates.h"
 #include "foundation/banner.h"
+#include "foundation/run_locks.h"
 #include "foundation/sound.h"
 #include "host/records.h"
 #include "platform/dos_files.h"
@@ -128,9 +129,14 @@ std::string LogTimeText(const platform::DateTime& now) {
 int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
                    const std::function<void(EngineContext&)>& body) {
   int code = 0;
+  // Held to the very end: the exit handlers still write the log.
+  RunLocks locks;
+  platform::FdOutput stderrOutput(2);
+  platform::Output& errors = ctx.errors != nullptr ? *ctx.errors : stderrOutput;
   try {
     SetUpDates(ctx.clock);
     ctx.exitHandlers.Install([&ctx] { ctx.console.Finish(); });
+    if (!locks.LockModule(program.name, ctx.workDir, errors)) platform::EndProgram(kRunLockedExit);
     ctx.environment = DetectEnvironment();
     // A log still open when the program ends any other way gets its footer here.
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
@@ -148,11 +154,14 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ReadSettings(ctx.settings, ctx.workDir, ctx.clock, ctx.random, status);
     if (ctx.adjustSettings) ctx.adjustSettings(ctx.settings);
     ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
+    ctx.files = std::make_unique<host::HostFiles>(ctx.workDir, ctx.settings.PathToTW, ctx.console,
+                                                  ctx.clock);
+    if (!locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
+      platform::EndProgram(kRunLockedExit);
+    }
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
 
-    ctx.files = std::make_unique<host::HostFiles>(ctx.workDir, ctx.settings.PathToTW, ctx.console,
-                                                  ctx.clock);
     ctx.files->SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
     if (!ctx.files->ReadConfig()) platform::EndProgram(1);
     if (ctx.settings.EnableLogging) {

@@ -82,6 +82,8 @@ struct EngineContext {
   const platform::Clock& clock;
   platform::Random& random;
   Console& console;
+  // Where a refusal before the screen is up goes (another program at work): stderr unless set.
+  platform::Output* errors = nullptr;
 
   ModuleSettings settings;
   Environment environment;

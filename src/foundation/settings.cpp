@@ -268,7 +268,9 @@ bool IniWriter::IniWriteKey(std::string_view key, std::string_view value) {
 
 bool IniWriter::IniClose() {
   if (file_ == nullptr) return false;
-  bool ok = std::fclose(file_) == 0 && ok_;
+  // On the disk before it counts as written.
+  const bool flushed = platform::FlushToDisk(file_);
+  bool ok = std::fclose(file_) == 0 && ok_ && flushed;
   file_ = nullptr;
   return ok;
 }
@@ -414,10 +416,10 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
                   SettingsWindows& windows) {
   // The file the programs read, in whatever case it was written; a new one is upper case.
   const std::filesystem::path file = platform::ResolveDosPath(workDir, kSettingsFileName).path;
+  const std::filesystem::path fresh = file.string() + std::string(platform::kNewFileSuffix);
   std::error_code ec;
-  std::filesystem::path moved;  // where the previous file went, if it moved
   // The new file keeps the old one's access (it holds the empire password). Only a regular
-  // file is moved away and replaced; a pipe, a device or a directory stays as it is.
+  // file is backed up and replaced; a pipe, a device or a directory stays as it is.
   platform::FileAccess access;
   const platform::FileKind kind = platform::KindOf(file, &access);
   if (kind == platform::FileKind::Other) {
@@ -425,15 +427,19 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
     return false;
   }
   if (kind == platform::FileKind::Regular) {
-    // Never replace an existing backup: when the move fails the file is overwritten below.
+    // The backup is a second name for the old file (a copy where the file system has none),
+    // so GRAXIANS.INI itself is never missing and a full disk still gets its backup. An
+    // existing backup is never replaced: without a free name the old file is just replaced.
     const std::filesystem::path backup = BackupName(workDir);
     if (!std::filesystem::exists(backup, ec)) {
-      std::filesystem::rename(file, backup, ec);
-      if (!ec) moved = backup;
+      std::filesystem::create_hard_link(file, backup, ec);
+      if (ec) platform::CopyFileTo(file, backup);
     }
   }
+  // The new file is written whole beside the old one and then put in its place: a failed
+  // write leaves the previous settings in force, never a file cut short.
   IniWriter out;
-  if (!out.IniCreate(file, kind == platform::FileKind::Regular ? &access : nullptr)) {
+  if (!out.IniCreate(fresh, kind == platform::FileKind::Regular ? &access : nullptr)) {
     windows.Message(" Unable to create GRAXIANS.INI. ");
     return false;
   }
@@ -460,21 +466,19 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
           out.IniWriteKey(key, std::to_string(static_cast<long long>(settings.*editor)));
         }
       });
-  const bool ok = out.IniClose();
+  bool ok = out.IniClose();
+  if (ok) {
+    std::filesystem::rename(fresh, file, ec);
+    ok = !ec;
+  }
   windows.CloseStatus();
-  // A file cut short by a failed write must not pass for a saved one, nor stay behind for the
-  // engine programs to read as a settings file with keys missing: put the previous one back
-  // (a second name for the backup, so nothing has to be written) and keep the backup.
   if (!ok) {
     windows.Message(" Unable to create GRAXIANS.INI. ");
-    std::filesystem::remove(file, ec);
-    if (!moved.empty()) {
-      std::filesystem::create_hard_link(moved, file, ec);
-      if (ec) std::filesystem::copy_file(moved, file, ec);
-      if (ec) std::filesystem::remove(file, ec);
-    }
+    std::filesystem::remove(fresh, ec);
+    return false;
   }
-  return ok;
+  platform::SyncDirectory(file.parent_path());
+  return true;
 }
 
 }  // namespace foundation

@@ -304,8 +304,9 @@ bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir
 // "GRAXIANS.000" ... "GRAXIANS.998": the first free name; "GRAXIANS.999" when all exist.
 std::filesystem::path BackupName(const std::filesystem::path& workDir);
 
-// The editor's writer: moves an existing file to its backup name and writes a complete new
-// file. False when the file could not be created or not be written completely.
+// The editor's writer: keeps an existing file under its backup name, writes a complete new file
+// beside it, puts it on the disk and renames it into place. False when the new file could not
+// be created, written or put in place; GRAXIANS.INI is then the previous one.
 bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& workDir,
                   SettingsWindows& windows);
 

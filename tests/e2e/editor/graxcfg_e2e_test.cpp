@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/run_lock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -508,6 +510,28 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
   EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
   // The engine programs go on reading the previous settings, not a file cut short.
   EXPECT_EQ(ReadFile(Ini()), original);
+}
+
+// While an engine program holds the module directory's lock the save waits for nobody: it
+// says so and ends with the lock's exit code, the settings as they were.
+TEST_F(GraxcfgE2E, NoSaveWhileAnotherProgramIsAtWork) {
+  const std::string original = Join(FixtureLines());
+  WriteFile(Ini(), original);
+  platform::RunLock engine;
+  ASSERT_EQ(engine.Take(dir_ / "GRAXIANS.LCK"), platform::RunLock::Result::Taken);
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t));
+  int at = 0;
+  Choose(t, at, 10);
+  ASSERT_TRUE(t.WaitFor(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. "))
+      << t.Screen();
+  t.Keys("Space");
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=97")) << t.Screen();
+  EXPECT_NE(t.Screen().find("graxcfg: another program of THE GRAXIANS is at work"),
+            std::string::npos)
+      << t.Screen();
+  EXPECT_EQ(ReadFile(Ini()), original);
+  EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
 }
 
 TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {

@@ -1,0 +1,54 @@
+#include "foundation/run_locks.h"
+
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
+#include "platform/output.h"
+
+namespace foundation {
+
+namespace {
+
+bool Take(platform::RunLock& lock, std::string_view program, const std::filesystem::path& file,
+          std::string_view what, platform::Output& err) {
+  const platform::RunLock::Result result = lock.Take(file);
+  if (result == platform::RunLock::Result::Taken) return true;
+  err.Write(LockRefusal(program, result, lock.Error(), file, what));
+  return false;
+}
+
+}  // namespace
+
+std::string LockRefusal(std::string_view program, platform::RunLock::Result result, int error,
+                        const std::filesystem::path& lockFile, std::string_view what) {
+  std::string line(program);
+  if (result == platform::RunLock::Result::Busy) {
+    line += ": another program of THE GRAXIANS is at work on " + std::string(what) + " (it holds " +
+            lockFile.string() + "); nothing was done, try again when it has ended";
+  } else {
+    line += ": cannot lock " + std::string(what) + ": " + lockFile.string() + ": [" +
+            std::to_string(error) + "] " + std::string(platform::IoErrorText(error)) +
+            " Nothing was done";
+  }
+  return line + "\n";
+}
+
+bool RunLocks::LockModule(std::string_view program, const std::filesystem::path& moduleDir,
+                          platform::Output& err) {
+  const std::filesystem::path file = platform::ResolveDosPath(moduleDir, kModuleLockName).path;
+  return Take(module_, program, file, "this module directory", err);
+}
+
+bool RunLocks::LockGame(std::string_view program, const std::filesystem::path& moduleDir,
+                        std::string_view hostDirectory, platform::Output& err) {
+  const platform::DosPath file =
+      platform::ResolveDosPath(moduleDir, std::string(hostDirectory) + std::string(kGameLockName));
+  if (file.error == platform::kPathNotFound) return true;
+  return Take(game_, program, file.path, "the game's files", err);
+}
+
+void RunLocks::Release() {
+  game_.Release();
+  module_.Release();
+}
+
+}  // namespace foundation

@@ -1,0 +1,47 @@
+#pragma once
+// One run at a time: every engine program (and the editor while it saves) holds the module
+// directory's lock, and the engines also the lock beside the game's files, so that neither
+// two programs in one module directory nor two module directories on one game work at once.
+// A program that finds a lock taken stops before it touches a file.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/run_lock.h"
+
+namespace platform {
+class Output;
+}
+
+namespace foundation {
+
+// Exit code of a program that found another one at work (or could not make its lock file).
+inline constexpr int kRunLockedExit = 97;
+
+inline constexpr std::string_view kModuleLockName = "GRAXIANS.LCK";
+// Beside the host files; a name of its own, as the game directory may be the module's.
+inline constexpr std::string_view kGameLockName = "GRAXGAME.LCK";
+
+class RunLocks {
+ public:
+  // The module directory's lock. False, with the reason on `err` (one line naming `program`),
+  // when it is taken or cannot be made.
+  bool LockModule(std::string_view program, const std::filesystem::path& moduleDir,
+                  platform::Output& err);
+  // The game's lock in `hostDirectory` (PathToTW as the host layer uses it, from moduleDir).
+  // A game directory that is not there is not locked: reading its configuration fails and
+  // says why.
+  bool LockGame(std::string_view program, const std::filesystem::path& moduleDir,
+                std::string_view hostDirectory, platform::Output& err);
+  void Release();
+
+ private:
+  platform::RunLock module_;
+  platform::RunLock game_;
+};
+
+// The line a refused program writes; `what` names where the other program works.
+std::string LockRefusal(std::string_view program, platform::RunLock::Result result, int error,
+                        const std::filesystem::path& lockFile, std::string_view what);
+
+}  // namespace foundation
