@@ -30,21 +30,48 @@ void ReportIoError(Console& console, int error, std::string_view operation) {
   console.Write(IoErrorReport(error, operation));
 }
 
-[[noreturn]] void CannotCreate(Console& console, int error, std::string_view file) {
-  ReportIoError(console, error, "creating " + std::string(file));
+[[noreturn]] void CannotWrite(Console& console, int error, platform::IoOp step,
+                              std::string_view file) {
+  const std::string name(file);
+  std::string operation = "creating " + name;
+  if (step == platform::IoOp::Rename) {
+    operation = "renaming " + name + std::string(platform::kNewFileSuffix) + " to " + name;
+  } else if (step != platform::IoOp::Create) {
+    operation = "writing " + name;
+  }
+  ReportIoError(console, error, operation);
   console.ScreenStatus("{red}Unable to continue...");
   platform::EndProgram(kUnableToContinueExit);
 }
 
-// Creates `name` and writes its lines; a failing create stops the program, failing lines are
-// ignored.
+// Writes `name` whole with its lines. A file that cannot be written stops the program: a
+// later run must never find half of it.
 void WriteLines(LaneContext& context, std::string_view name,
                 const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  platform::IoOp step = platform::IoOp::Create;
+  if (int error = platform::WriteWholeDosFile(context.workingDir, name, text, &step)) {
+    CannotWrite(context.console, error, step, name);
+  }
+}
+
+// Whether FEDSPACE.DAT, which exists, lists sectors of this universe only, at least one: a
+// line that is not a sector number (blank lines aside) or names none of the universe's
+// sectors makes it damaged.
+bool LaneFileFits(const LaneContext& context) {
   platform::TextFile file;
-  const int error = file.Create(context.workingDir, name);
-  if (error != 0) CannotCreate(context.console, error, name);
-  for (const std::string& line : lines) file.WriteLine(line);
-  file.Close();
+  if (file.OpenRead(context.workingDir, kFedSpaceFile) != 0) return true;  // the load says so
+  const std::int32_t sectors = context.files.Config().Sectors;
+  std::string line;
+  bool any = false;
+  while (file.ReadLine(line)) {
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    const std::int32_t n = TextToLong(line);
+    if (n < 1 || n > sectors) return false;
+    any = true;
+  }
+  return any;
 }
 
 // The operator's line: printable characters echoed in light green, Backspace takes one back,
@@ -158,7 +185,14 @@ bool SpaceLanes::IsSpaceLane(std::int32_t sector) const {
 }
 
 bool SpaceLanes::LoadSpaceLanes(LaneContext& context) {
-  if (!FileExists(context.workingDir, kFedSpaceFile)) {
+  bool compute = !FileExists(context.workingDir, kFedSpaceFile);
+  if (!compute && !LaneFileFits(context)) {
+    context.console.Status(
+        "{red}\xAF {lightred}{}{red} does not list sectors of this universe, it is made again...",
+        kFedSpaceFile);
+    compute = true;
+  }
+  if (compute) {
     context.console.Status("{green}\xAF Finding the major space lanes...");
     ComputeSpaceLanes(context);
   }

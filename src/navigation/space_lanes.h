@@ -58,14 +58,16 @@ std::int32_t MaxCourseLengthFromFile(std::string_view line);
 
 class SpaceLanes {
  public:
-  // Makes sure FEDSPACE.DAT exists (computing it when missing) and loads it; false only when
+  // Makes sure FEDSPACE.DAT exists (computing it when missing, or when it is damaged: a line
+  // that is not a sector of this universe, or no sector at all) and loads it; false only when
   // it still does not exist.
   bool LoadSpaceLanes(LaneContext& context);
   // Makes sure the lanes were computed for the current special ports (recomputing and
   // reloading them otherwise); false when a recomputation missed a course.
   bool CheckSpecialPortFile(LaneContext& context);
   // Computes the lanes and writes the three files; true when all eight courses were found.
-  // A file that cannot be created ends the program with exit code 99.
+  // Each file is written whole under a temporary name and renamed into place; one that cannot
+  // be created, written or renamed ends the program with exit code 99.
   bool ComputeSpaceLanes(LaneContext& context);
 
   bool IsSpaceLane(std::int32_t sector) const;

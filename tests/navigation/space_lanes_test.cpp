@@ -210,7 +210,10 @@ TEST_F(SpaceLanesTest, PortFileCheck) {
 }
 
 TEST_F(SpaceLanesTest, EveryLaneOfALongFileIsKept) {
-  std::vector<std::string> lines = {"abc", "-5", "0", " 7 "};
+  std::vector<WarpSlots> map = Ring();
+  map.resize(1401);
+  PutUniverse(map, {5, 8, 10});
+  std::vector<std::string> lines = {" 7 ", ""};
   for (int s = 1001; s <= 1400; ++s) lines.push_back(std::to_string(s));
   navtest::WriteFile(work_ / "FEDSPACE.DAT", Lines(lines));
   platform::ScriptedKeyboard keys;
@@ -276,6 +279,78 @@ TEST_F(SpaceLanesTest, AFileThatCannotBeCreatedStopsTheProgram) {
     EXPECT_EQ(Shown().substr(Shown().size() - std::min(Shown().size(), tail.size())), tail)
         << Shown();
     platform::ClearIoFaults();
+  }
+}
+
+// A lane file that is there but lists no sectors of this universe (cut short, emptied by a
+// failed write, edited by hand) is not trusted: the lanes are computed again.
+TEST_F(SpaceLanesTest, ADamagedLaneFileIsComputedAgain) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"blank lines only", "\r\n  \r\n"},
+      {"not a number", Lines({"1", "2", "abc", "6"})},
+      {"zero", Lines({"1", "0"})},
+      {"negative", Lines({"-5", "2"})},
+      {"outside the universe", Lines({"1", "2", "11"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    navtest::WriteFile(work_ / "FEDSPACE.DAT", c.text);
+    navtest::WriteFile(work_ / "MAXHOPS.DAT", " 45\r\n");
+    platform::ScriptedKeyboard keys;
+    auto ctx = Context(keys);
+    plain_.Clear();
+    ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
+    EXPECT_EQ(File("FEDSPACE.DAT"), ringLanes_);
+    EXPECT_EQ(lanes_.SpaceLaneCount(), 6);
+    const std::string shown = Shown();
+    const std::size_t damaged =
+        shown.find("FEDSPACE.DAT does not list sectors of this universe, it is made again...\n");
+    EXPECT_NE(damaged, std::string::npos) << shown;
+    EXPECT_GT(shown.find("Finding the major space lanes..."), damaged);
+  }
+  // Sectors of the universe, in any order, with blank lines between them, are kept.
+  navtest::WriteFile(work_ / "FEDSPACE.DAT", Lines({"9", "", " 3"}));
+  platform::ScriptedKeyboard keys;
+  auto ctx = Context(keys);
+  ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
+  EXPECT_EQ(File("FEDSPACE.DAT"), Lines({"9", "", " 3"}));
+  EXPECT_EQ(lanes_.SpaceLaneCount(), 2);
+}
+
+// A lane file is written whole under a temporary name: a write, flush or rename that fails
+// stops the program with the report, and the file a later run reads is the old one or none,
+// never part of one.
+TEST_F(SpaceLanesTest, AFileThatCannotBeWrittenStopsTheProgramAndLeavesTheOldOne) {
+  const struct {
+    platform::IoOp op;
+    const char* operation;
+  } steps[] = {
+      {platform::IoOp::Write, "writing FEDSPACE.DAT"},
+      {platform::IoOp::Sync, "writing FEDSPACE.DAT"},
+      {platform::IoOp::Close, "writing FEDSPACE.DAT"},
+      {platform::IoOp::Rename, "renaming FEDSPACE.DAT.NEW to FEDSPACE.DAT"},
+  };
+  const std::string old = Lines({"3", "6"});
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.operation);
+    navtest::WriteFile(work_ / "FEDSPACE.DAT", old);
+    navtest::WriteFile(work_ / "MAXHOPS.DAT", " 45\r\n");
+    platform::InjectIoFault({step.op, "FEDSPACE.DAT", 0, 1, platform::kDiskWriteError});
+    platform::ScriptedKeyboard keys;
+    auto ctx = Context(keys);
+    plain_.Clear();
+    EXPECT_EQ(navtest::ExitCodeOf([&] { lanes_.ComputeSpaceLanes(ctx); }), 99);
+    platform::ClearIoFaults();
+    EXPECT_NE(Shown().find("**ERROR** [101] - Disk write error.\nThis error occurred: " +
+                           std::string(step.operation) + "\nUnable to continue...\n"),
+              std::string::npos)
+        << Shown();
+    EXPECT_EQ(File("FEDSPACE.DAT"), old);
+    EXPECT_FALSE(std::filesystem::exists(work_ / "FEDSPACE.DAT.NEW"));
   }
 }
 
