@@ -1,0 +1,185 @@
+// One day of graxians on a large installed universe, its arrivals' planets, ships and pilots
+// found by sweeping the files (RecordScan::Sweep) and through the host indexes.
+//
+// The universe is twgen's 5000 sectors, installed; Arg 0 keeps twgen's own record counts,
+// Arg 1 grows every numbered file to 32,767 records (the added traders, ships and planets
+// free). A day restocks, then six empire traders play 250 turns each with every fight on;
+// each iteration plays it on a fresh copy of the installed universe (the copy is not timed).
+// The counter "arrivals" is the number of sectors the traders entered that day.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "dailyrun/day.h"
+#include "foundation/console.h"
+#include "foundation/frame.h"
+#include "foundation/settings.h"
+#include "install/installer.h"
+#include "platform/clock.h"
+#include "platform/output.h"
+#include "platform/random.h"
+#include "tools/universe_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSectors = 5000;
+constexpr int kRecords = 32767;
+
+tools::Universe Generated(bool large) {
+  tools::GeneratorOptions options;
+  options.sectors = kSectors;
+  if (auto error = tools::ResolveOptions(options)) throw std::runtime_error(*error);
+  platform::Random random(7);
+  tools::Universe u = tools::GenerateUniverse(options, random);
+  if (large) {
+    u.users.resize(kRecords + 1);
+    u.ships.resize(kRecords + 1);
+    u.planets.resize(kRecords + 1);
+    u.config.Users = kRecords;
+    u.config.Ships = kRecords;
+    u.config.Planets = kRecords;
+  }
+  return u;
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (f == nullptr) throw std::runtime_error("cannot write " + file.string());
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+// A day of fights: restock, every trader found, photons, drops, planets claimed or destroyed.
+void WriteDaySettings(const fs::path& dir) {
+  foundation::EditorSettings s;
+  s.PathToTW = "tw";
+  s.ANSIInLog = "N";
+  s.EnableSound = "N";
+  s.DaysToRun = "1234567";
+  s.DaysToRestock = "1234567";
+  s.TurnsPerDay = 250;
+  s.FindCloakedPlayerOdds = 100;
+  s.DestroyPortOdds = 30;
+  s.AllowDestroyPlanets = "Y";
+  s.PlanetCreationOdds = 100;
+  s.BackupsToKeep = 0;
+  struct Quiet : foundation::SettingsWindows {
+    void Message(std::string_view) override {}
+    void OpenStatus(std::string_view) override {}
+    void CloseStatus() override {}
+  } windows;
+  if (!foundation::SaveSettings(s, dir, windows)) throw std::runtime_error("GRAXIANS.INI");
+}
+
+struct Result {
+  int code = -1;
+  std::string screen;
+};
+
+Result RunProgram(const fs::path& dir, const std::function<int(foundation::EngineContext&)>& body) {
+  platform::StringOutput sink;
+  Result r;
+  {
+    foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
+    platform::FixedClock clock({2026, 12, 22, 13, 7, 0, 0});
+    platform::Random random(11);
+    foundation::EngineContext ctx(dir, {}, clock, random, console);
+    foundation::ModuleSettings settings;
+    settings.PathToTW = "tw";
+    settings.EnableSound = false;
+    settings.BackupsToKeep = 0;
+    ctx.settings = settings;
+    r.code = body(ctx);
+  }
+  r.screen = sink.Text();
+  return r;
+}
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// The installed universes, made once per process.
+struct Installed {
+  fs::path root;
+  std::map<bool, fs::path> universe;  // by `large`
+  fs::path work;
+  Installed() {
+    std::string tmpl = (fs::temp_directory_path() / "grax-bench-day-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    root = tmpl;
+    work = root / "work";
+    for (bool large : {false, true}) {
+      const fs::path dir = root / (large ? "large" : "generated");
+      if (auto error = tools::WriteUniverse(dir / "tw", Generated(large))) {
+        throw std::runtime_error(*error);
+      }
+      WriteText(dir / "MAXHOPS.DAT", " 45\r\n");
+      if (RunProgram(dir, install::RunInstaller).code != 0) {
+        throw std::runtime_error("the installation failed");
+      }
+      WriteDaySettings(dir);
+      universe[large] = dir;
+    }
+  }
+  ~Installed() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Installed& Shared() {
+  static Installed installed;
+  return installed;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+void Day(benchmark::State& state, dailyrun::RecordScan scan) {
+  Installed& installed = Shared();
+  const fs::path& from = installed.universe.at(state.range(0) != 0);
+  std::string screen;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopyTree(from, installed.work);
+    state.ResumeTiming();
+    Result r = RunProgram(installed.work, [scan](foundation::EngineContext& ctx) {
+      return dailyrun::RunDailyRunBy(ctx, scan);
+    });
+    if (r.code != 0) {
+      state.SkipWithError("the day failed");
+      return;
+    }
+    screen = std::move(r.screen);
+  }
+  state.counters["arrivals"] = static_cast<double>(Count(screen, " warps to sector "));
+}
+
+void BM_DayBySweeps(benchmark::State& state) {
+  Day(state, dailyrun::RecordScan::Sweep);
+}
+void BM_DayByIndexes(benchmark::State& state) {
+  Day(state, dailyrun::RecordScan::Indexed);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DayBySweeps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayByIndexes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
