@@ -249,9 +249,13 @@ struct HostFiles::Impl {
     Load(f);
   }
 
+  // What the run wrote goes to the disk first: a closed file is one a power cut cannot undo.
   void Close(HostFiles& self, HostFile f) {
     Forget(f);
-    if (int e = files[Index(f)].Close()) {
+    platform::RecordFile& file = files[Index(f)];
+    const int synced = file.Sync();
+    const int closed = file.Close();
+    if (const int e = closed != 0 ? closed : synced) {
       Fail(e, "CLOSING " + FileName(f), kFiles[Index(f)].exitCode, self);
     }
   }
@@ -332,7 +336,8 @@ bool HostFiles::ReadConfig() {
   m.config = GameConfigRecord::Decode(bytes);
   if (m.config.Today == 0) {
     m.config.Today = m.config.StartDay;
-    WriteConfig();
+    // The program must not run on a day the file does not hold.
+    if (WriteConfig()) return false;
   }
   return true;
 }
@@ -352,6 +357,7 @@ bool HostFiles::WriteConfig() {
   m.config.Encode(bytes);
   int e = file.Write(bytes);
   if (e == 0) e = file.Truncate();
+  if (e == 0) e = file.Sync();
   if (e) {
     m.pending = e;
     CheckIo("Writing " + name);

@@ -7,8 +7,9 @@
 // file at once (a failure is reported then) and is in the image as soon as it is made. A read
 // therefore returns the file's current bytes, the uninterpreted ones included. A file that
 // cannot be held (not a regular file, or larger than any host file) is read record by record.
-// No other program may cut a host file shorter while the set is open: the bytes past the new
-// end would be gone from under the image (the host game must not run meanwhile anyway).
+// No other program may cut a host file shorter while the set is open (the host game must not
+// run meanwhile): a read that meets the pages the file lost ends the program with the report
+// of a read past the end and the file's exit code, written straight to standard error.
 //
 // One convention for every operation: it succeeds, or it reports the failure and ends the
 // program with the file's exit code. What an operation returns is a result (a record
@@ -72,8 +73,9 @@ class HostFiles {
   HostFiles(const HostFiles&) = delete;
   HostFiles& operator=(const HostFiles&) = delete;
 
-  // TWCFIG.DAT. ReadConfig: true on success (the caller ends with exit code 1 on false).
-  // WriteConfig: true when an error was reported.
+  // TWCFIG.DAT. ReadConfig: true on success (the caller ends with exit code 1 on false), which
+  // includes writing back a Today of 0 as StartDay. WriteConfig: true when an error was
+  // reported; the file is on the disk when it returns false.
   bool ReadConfig();
   bool WriteConfig();
   GameConfigRecord& Config();
@@ -99,7 +101,8 @@ class HostFiles {
   void CloseSectors();
   void CloseJournal();
   // The whole set: users, ships, messages, planets, corporations, ports, sectors, journal;
-  // closed as users, ships, planets, messages, corporations, ports, sectors, journal.
+  // closed as users, ships, planets, messages, corporations, ports, sectors, journal. A file
+  // the run wrote is put on the disk as it is closed; a failure there is the close's.
   void OpenAll();
   void CloseAll();
   bool IsOpen(HostFile file) const;
