@@ -55,7 +55,11 @@ int UninstallWriter::WriteLine(std::int32_t sector, std::string_view oldNebula) 
 }
 
 int UninstallWriter::Close() {
-  return file_.Close();
+  if (!file_.IsOpen()) return 0;
+  // The old names are the only way back for the sectors: on the disk before the run ends.
+  const int synced = file_.Sync();
+  const int closed = file_.Close();
+  return synced != 0 ? synced : closed;
 }
 
 bool AppendUninstallLine(const std::filesystem::path& workingDir, std::int32_t sector,

@@ -33,6 +33,7 @@ class UninstallWriter {
   // The existing file, for appending; a missing file is error 2.
   int OpenAppend(const std::filesystem::path& workingDir);
   int WriteLine(std::int32_t sector, std::string_view oldNebula);
+  // Puts the file on the disk and closes it; 0 or the error of either.
   int Close();
   bool IsOpen() const { return file_.IsOpen(); }
 

@@ -63,7 +63,8 @@ std::int32_t CreateCorporation(InstallContext& in) {
         "corporation...",
         members);
     files.Config().MaxCorpMembers = static_cast<std::uint8_t>(members);
-    files.WriteConfig();
+    // A corporation of more members than the game allows must not come into being.
+    if (files.WriteConfig()) platform::EndProgram(host::kConfigExit);
   }
   host::CorpRecord corp{};
   files.ReadCorp(c, corp);

@@ -30,7 +30,7 @@ struct InstallContext {
   navigation::Navigator& navigator;
   navigation::SpaceLanes lanes;
   empire::UninstallWriter uninstall;  // closed when it could not be created
-  platform::TextFile stateFile;       // GRAXIANS.DAT while the installation writes it
+  platform::TextFile stateFile;       // the new GRAXIANS.DAT while the installation writes it
 
   host::HostFiles& Files() { return ctx.Files(); }
   foundation::Console& Console() { return ctx.console; }

@@ -1,17 +1,21 @@
 #include "install/installer.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/io_report.h"
 #include "base/text.h"
 #include "empire/backup.h"
 #include "empire/notices.h"
+#include "empire/roster.h"
 #include "empire/state_file.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "install/creation.h"
 #include "install/territory.h"
 #include "navigation/warp_map.h"
+#include "platform/country.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 
@@ -34,9 +38,12 @@ const foundation::ProgramHelp kInstallerHelp = {
     "When MAXHOPS.DAT is missing it asks for the maximum course length; the answer\n"
     "may also come from --max-course-length or as a line on standard input when that\n"
     "is a file or a pipe (ENTER, an empty input or no terminal: 255).\n"
-    "Exit codes: 0 installed; 1 GRAXIANS.UI exists, no game configuration, no space\n"
-    "lanes or no nebula fits; 99 too few empty records or GRAXIANS.DAT not creatable;\n"
-    "98 the backup into GRAXBACK could not be made; 2 to 11 a host file failed.\n",
+    "Exit codes: 0 installed; 1 GRAXIANS.UI exists, the game already holds THE\n"
+    "GRAXIAN HIGH COUNCIL or its traders, no game configuration (or it could not be\n"
+    "written), no space lanes or no nebula fits; 99 too few empty records, or\n"
+    "GRAXIANS.UI, GRAXIANS.DAT or a lane file could not be written; 98 the backup\n"
+    "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
+    "here or on the game; 2 to 11 a host file failed.\n",
     "",
     false,
     kInstallerOptions,
@@ -54,10 +61,7 @@ void InstallContext::RemoveModuleFiles() {
     uninstall.Close();
     empire::DeleteUninstallFile(ctx.workDir);
   }
-  if (stateFile.IsOpen()) {
-    stateFile.Close();
-    platform::DeleteDosFile(ctx.workDir, empire::kStateFileName);
-  }
+  if (stateFile.IsOpen()) stateFile.Discard();
 }
 
 namespace {
@@ -66,6 +70,65 @@ void SorryHeader(InstallContext& in) {
   in.Status("");
   in.Status("SORRY- CANNOT INSTALL!");
   in.Status("");
+}
+
+// A module file that could not be written once the territory was converted: the run stops,
+// and graxunin takes back what is in the host files by GRAXIANS.UI.
+[[noreturn]] void ModuleFileFailed(InstallContext& in, int error, const std::string& operation) {
+  in.Console().Write(base::IoErrorReport(error, operation));
+  in.Files().CloseAll();
+  in.Status("{red}Unable to continue...  Run {lightred}graxunin{red} to take back what {} wrote.",
+            kInstallerHelp.name);
+  platform::EndProgram(99);
+}
+
+[[noreturn]] void StateFileFailed(InstallContext& in, int error, std::string_view what) {
+  ModuleFileFailed(in, error, std::string(what) + std::string(empire::kStateFileName));
+}
+
+// GRAXIANS.DAT goes to the disk and then under its own name.
+void CompleteStateFile(InstallContext& in) {
+  platform::IoOp step = platform::IoOp::Sync;
+  if (const int error = in.stateFile.Commit(&step)) {
+    const std::string name(empire::kStateFileName);
+    StateFileFailed(in, error,
+                    step == platform::IoOp::Rename
+                        ? "renaming " + name + std::string(platform::kNewFileSuffix) + " to "
+                        : std::string("writing: "));
+  }
+}
+
+// An empire the host files already hold (GRAXIANS.UI deleted by hand, or another module
+// directory's): its council or a trader with one of the installer's login names. The lines
+// found, on the screen and in the log; empty when there is none. Nothing is written.
+std::vector<std::string> EmpireAlreadyThere(InstallContext& in) {
+  host::HostFiles& files = in.Files();
+  std::vector<std::string> found;
+  files.OpenCorps();
+  host::CorpRecord corp{};
+  for (std::int32_t n = 1; n <= host::kCorpRecords; ++n) {
+    in.Slice();
+    files.ReadCorp(n, corp);
+    if (platform::UpcaseText(corp.Name.Get()).find(kCouncilName) != std::string::npos) {
+      found.push_back(base::Paint("{red}  \xAF Corporation {lightred}{}{red}: {lightcyan}{}", n,
+                                  base::TrimRight(corp.Name.Get())));
+    }
+  }
+  files.CloseCorps();
+  files.OpenUsers();
+  host::UserRecord user{};
+  for (std::int32_t n = 1; n <= files.Config().Users; ++n) {
+    in.Slice();
+    files.ReadUser(n, user);
+    const std::string login = platform::UpcaseText(base::TrimRight(user.LoginName.Get()));
+    for (int row = 1; row <= kMaxEmpireTraders; ++row) {
+      if (login != empire::LoginNameOf(row)) continue;
+      found.push_back(base::Paint("{red}  \xAF Trader {lightred}{}{red}: {lightcyan}{}{red} ({})",
+                                  n, base::TrimRight(user.Name.Get()), login));
+    }
+  }
+  files.CloseUsers();
+  return found;
 }
 
 // One line of the record check: its label, how the free records are counted, how many.
@@ -109,7 +172,9 @@ void Install(InstallContext& in) {
     platform::EndProgram(99);
   }
 
-  if (const int error = in.stateFile.Create(in.ctx.workDir, empire::kStateFileName); error != 0) {
+  // Built under a name of its own and renamed once complete: a GRAXIANS.DAT is always whole.
+  if (const int error = in.stateFile.CreateReplacement(in.ctx.workDir, empire::kStateFileName);
+      error != 0) {
     in.Console().Write(
         base::IoErrorReport(error, "creating: " + std::string(empire::kStateFileName)));
     files.CloseAll();
@@ -122,11 +187,15 @@ void Install(InstallContext& in) {
   in.Status("{green}  \xAF Sufficient empty records found, beginning installation...");
 
   const std::int32_t home = SelectTerritory(in);
-  in.stateFile.WriteLine(std::to_string(home));
+  if (const int error = in.stateFile.WriteLine(std::to_string(home))) {
+    StateFileFailed(in, error, "writing: ");
+  }
 
   const std::int32_t corp = CreateCorporation(in);
-  in.stateFile.WriteLine(std::to_string(corp));
-  in.stateFile.Close();
+  if (const int error = in.stateFile.WriteLine(std::to_string(corp))) {
+    StateFileFailed(in, error, "writing: ");
+  }
+  CompleteStateFile(in);
 
   CreateTraders(in, corp, home);
 
@@ -157,6 +226,22 @@ void InstallerBody(InstallContext& in) {
     in.Status("{red}the current installation of {lightred}{}{red} first.  If it is not",
               kModuleName);
     in.Status("{red}currently installed, then simply delete the uninstall file.");
+    // Without GRAXIANS.DAT an installation was cut short: the sectors it converted are named
+    // in GRAXIANS.UI only, so that file must not be deleted.
+    if (!platform::DosFileExists(ctx.workDir, empire::kStateFileName)) {
+      in.Status("{red}\xAF {lightred}{}{red} is missing: an installation was interrupted.  Run",
+                empire::kStateFileName);
+      in.Status(
+          "{red}  {lightred}graxunin{red} to take back what it wrote, and keep {lightred}{}{red}.",
+          empire::kUninstallFileName);
+    }
+    platform::EndProgram(1);
+  }
+
+  if (const std::vector<std::string> found = EmpireAlreadyThere(in); !found.empty()) {
+    in.Status("{red}\xAF The game's files already hold {lightred}{}{red}:", kModuleName);
+    for (const std::string& line : found) ctx.console.WriteStatus(line, true, true);
+    in.Status("{red}\xAF Run {lightred}graxunin{red} to remove them before installing again.");
     platform::EndProgram(1);
   }
 
@@ -172,18 +257,31 @@ void InstallerBody(InstallContext& in) {
   }
   if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
 
-  if (in.uninstall.Create(ctx.workDir) != 0) {
+  // Without the file the converted sectors could never get their names back: no host record
+  // is written then.
+  if (const int error = in.uninstall.Create(ctx.workDir); error != 0) {
+    in.Console().Write(
+        base::IoErrorReport(error, "creating: " + std::string(empire::kUninstallFileName)));
     in.Status("{red}\xAF Error Creating Uninstall file {lightred}{}{red}.",
               empire::kUninstallFileName);
-    in.Status("{red}\xAF Sector information will not be saved.");
+    in.Files().CloseAll();
+    SorryHeader(in);
+    in.Status("{} could not be installed, due to the inability to create the uninstall",
+              kModuleName);
+    in.Status("file {}.", empire::kUninstallFileName);
+    platform::EndProgram(99);
   }
 
   in.Status("{white}\xAF BEGINNING INSTALATION...");
   Install(in);
-  in.Status("{white}\xAF INSTALATION COMPLETE...");
 
+  // The uninstall file on the disk before the run counts as done; the host files go there as
+  // they are closed.
+  if (const int error = in.uninstall.Close()) {
+    ModuleFileFailed(in, error, "closing: " + std::string(empire::kUninstallFileName));
+  }
   in.Files().CloseAll();
-  in.uninstall.Close();
+  in.Status("{white}\xAF INSTALATION COMPLETE...");
 }
 
 foundation::EngineProgram InstallerProgram() {

@@ -616,21 +616,31 @@ TEST(InstallerFaults, AStateFileThatCannotBeCreatedRefusesTheInstallation) {
 
 namespace {
 
-TEST(InstallerFaults, WithoutAnUninstallFileTheInstallationGoesOn) {
+// Without the uninstall file the converted sectors' names would be lost for good: nothing is
+// installed.
+TEST(InstallerFaults, AnUninstallFileThatCannotBeCreatedRefusesTheInstallation) {
   fixture::TempDir dir;
   CraftedUniverse().Write(dir.Path());
   WriteBytes(dir.Path() / "FEDSPACE.DAT", "2\r\n3\r\n");
+  const auto host = fixture::Snapshot(dir.Path());
   platform::InjectIoFault({platform::IoOp::Create, "GRAXIANS.UI", 0, 1, platform::kAccessDenied});
   const fixture::Run run =
       fixture::RunProgram(dir.Path(), CraftedSettings(), install::RunInstaller);
   platform::ClearIoFaults();
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.code, 99);
+  EXPECT_EQ(fixture::Snapshot(dir.Path()), host);
+  EXPECT_NE(run.screen.find("**ERROR** [5] - File access denied.\nThis error occurred: "
+                            "creating: GRAXIANS.UI"),
+            std::string::npos)
+      << run.screen;
   EXPECT_TRUE(HasLines(
-      run.log, {"\xAF Error Creating Uninstall file GRAXIANS.UI.",
-                "\xAF Sector information will not be saved.", "\xAF BEGINNING INSTALATION..."}))
+      run.log, {"\xAF Error Creating Uninstall file GRAXIANS.UI.", "", "SORRY- CANNOT INSTALL!", "",
+                "THE GRAXIANS could not be installed, due to the inability to create the uninstall",
+                "file GRAXIANS.UI."}))
       << run.log;
+  EXPECT_EQ(run.log.find("BEGINNING INSTALATION"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "GRAXIANS.UI"));
-  EXPECT_EQ(ReadBytes(dir.Path() / "GRAXIANS.DAT"), "10\r\n2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "GRAXIANS.DAT"));
 }
 
 }  // namespace
