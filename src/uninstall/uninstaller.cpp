@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/io_report.h"
 #include "base/text.h"
 #include "empire/backup.h"
 #include "empire/names.h"
@@ -16,12 +17,14 @@
 #include "navigation/warp_map.h"
 #include "platform/country.h"
 #include "platform/dos_files.h"
+#include "platform/exit.h"
 
 namespace uninstall {
 
 using empire::kCouncilName;
 using empire::kEmpireLoginText;
 using empire::kEmpireName;
+using empire::kModuleName;
 using empire::kNeutralZoneName;
 
 const foundation::ProgramHelp kUninstallerHelp = {
@@ -29,8 +32,12 @@ const foundation::ProgramHelp kUninstallerHelp = {
     "removes THE GRAXIANS from the TradeWars 2002 universe named by PathToTW in GRAXIANS.INI",
     "Run it in the directory that holds GRAXIANS.INI, GRAXIANS.DAT and GRAXIANS.UI, while\n"
     "the game is down. It asks nothing.\n"
-    "Exit codes: 0 removed; 1 no game configuration or no GRAXIANS.DAT; 98 the backup\n"
-    "into GRAXBACK could not be made; 2 to 11 a host file failed.\n",
+    "Without GRAXIANS.DAT but with GRAXIANS.UI (an installation cut short) it removes\n"
+    "what the game's files hold of the empire, found by its names.\n"
+    "Exit codes: 0 removed; 1 no game configuration, or neither GRAXIANS.DAT nor\n"
+    "GRAXIANS.UI; 99 a module file could not be deleted (delete it by hand); 98 the\n"
+    "backup into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at\n"
+    "work here or on the game; 2 to 11 a host file failed.\n",
     "[NAME:VALUE]... | @FILE",
     true,
 };
@@ -94,8 +101,20 @@ void CheckStateCorporation(UninstallContext& un) {
   std::int32_t stateCorp = un.empire.Corp;
   const std::vector<std::int32_t> council = CouncilCorps(un);
   const bool valid = CorpOwner(stateCorp) != kNoOwner;
-  if (!council.empty() &&
-      (!valid || std::find(council.begin(), council.end(), stateCorp) == council.end())) {
+  if (un.recovering) {
+    // No GRAXIANS.DAT to name one: the council's record is all there is.
+    if (council.empty()) {
+      un.Status(
+          "{red}\xAF No corporation is {lightred}{}{red}, the empire is found by its names "
+          "only...",
+          kCouncilName);
+    } else {
+      un.Status("{red}\xAF {lightred}{}{red} is corporation {lightred}{}{red}...", kCouncilName,
+                council.back());
+    }
+    stateCorp = council.empty() ? 0 : council.back();
+  } else if (!council.empty() &&
+             (!valid || std::find(council.begin(), council.end(), stateCorp) == council.end())) {
     un.Status(
         "{red}\xAF {lightred}{}{red} names corporation {lightred}{}{red}, {lightred}{}{red} is "
         "corporation {lightred}{}{red}...",
@@ -265,17 +284,42 @@ void RestoreSectors(UninstallContext& un) {
   }
 }
 
+namespace {
+
+// A module file of the empire goes; one that is there and stays is reported, and the run will
+// not end as a success. A missing file is passed over.
+void DeleteModuleFile(UninstallContext& un, std::string_view file) {
+  const int error = platform::DeleteDosFile(un.ctx.workDir, file);
+  if (error == 0 || error == platform::kFileNotFound) return;
+  un.ctx.console.Write(base::IoErrorReport(error, "deleting " + std::string(file)));
+  un.undeleted.emplace_back(file);
+}
+
+}  // namespace
+
 // 7. GRAXIANS.UI goes, whether or not step 6 ran, and the journal says so.
 void FinishRemoval(UninstallContext& un) {
   un.reader.Close();
-  empire::DeleteUninstallFile(un.ctx.workDir);
+  DeleteModuleFile(un, empire::kUninstallFileName);
   un.Files().AppendJournal(empire::HostColour(9, 0) + std::string(kCouncilName) +
                            empire::HostColour(1, 0) + " has been removed from this universe...");
 }
 
 void UninstallerBody(UninstallContext& un) {
   foundation::EngineContext& ctx = un.ctx;
-  un.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  // An installation cut short before GRAXIANS.DAT was complete left GRAXIANS.UI: what it wrote
+  // is found by the empire's names, and its sectors by the uninstall file.
+  un.recovering = !platform::DosFileExists(ctx.workDir, empire::kStateFileName) &&
+                  empire::UninstallFileExists(ctx.workDir);
+  if (un.recovering) {
+    un.Status(
+        "{red}\xAF {lightred}{}{red} not found, but {lightred}{}{red} is: an installation was "
+        "cut short.",
+        empire::kStateFileName, empire::kUninstallFileName);
+    un.Status("{red}\xAF Removing what the game's files hold of {lightred}{}{red}...", kModuleName);
+  } else {
+    un.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  }
   empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.Files().OpenAll();
   ctx.console.ConfineFromCursor(23);
@@ -297,7 +341,21 @@ void UninstallerBody(UninstallContext& un) {
   ctx.Files().CloseAll();
   for (std::string_view file : {navigation::kFedSpaceFile, navigation::kMaxHopsFile,
                                 navigation::kSpecialPortFile, empire::kStateFileName}) {
-    platform::DeleteDosFile(ctx.workDir, file);
+    DeleteModuleFile(un, file);
+    // What a run that was cut short left of a new file.
+    DeleteModuleFile(un, std::string(file) + std::string(platform::kNewFileSuffix));
+  }
+  platform::SyncDirectory(
+      platform::ResolveDosPath(ctx.workDir, empire::kStateFileName).path.parent_path());
+  if (!un.undeleted.empty()) {
+    std::string files;
+    for (const std::string& f : un.undeleted) files += (files.empty() ? "" : ", ") + f;
+    un.Status(
+        "{red}\xAF {lightred}{}{red} has been removed from the game's files, but "
+        "{lightred}{}{red} could not be deleted.",
+        kCouncilName, files);
+    un.Status("{red}  Delete it by hand before {lightred}graxinst{red} runs again.");
+    platform::EndProgram(kModuleFileExit);
   }
   un.Status("{red}\xAF {lightred}{}{red} has been removed from this universe...", kCouncilName);
 }

@@ -3,7 +3,9 @@
 // nebula names back from GRAXIANS.UI.
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
@@ -14,6 +16,9 @@
 namespace uninstall {
 
 inline constexpr std::string_view kUnexploredSpace = "*Unexplored Space*";
+
+// Exit code of a removal after which a module file of the empire could not be deleted.
+inline constexpr int kModuleFileExit = 99;
 
 // An owner code no 16-bit owner field can hold: what a corporation number that names no
 // corporation stands for, so that it matches nobody's (0) and no trader's planets and forces.
@@ -33,6 +38,10 @@ struct UninstallContext {
   empire::EmpireState empire;      // GRAXIANS.DAT
   empire::UninstallReader reader;  // GRAXIANS.UI, open for reading when `restore`
   bool restore = false;
+  // No GRAXIANS.DAT but GRAXIANS.UI: an installation cut short, the empire found by its names.
+  bool recovering = false;
+  // The module files that were there and could not be deleted.
+  std::vector<std::string> undeleted;
   // The corporation steps 1 and 2 take the empire's owner code from: GRAXIANS.DAT's, unless
   // the council's own record says otherwise (0 when neither names one).
   std::int32_t stateCorp = 0;

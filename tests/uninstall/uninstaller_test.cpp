@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "host/record_helpers.h"
-#include "support/universe.h"
-#include "support/run_program.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
+#include "support/run_program.h"
+#include "support/universe.h"
 
 namespace {
 
@@ -272,13 +272,92 @@ TEST_F(UninstallerTest, TheCouncilNameMatchesInAnyCaseWithinLongerNames) {
 }
 
 TEST_F(UninstallerTest, StopsBeforeTouchingAnythingWithoutTheStateFile) {
-  Prepare(Installed());
+  Prepare(Installed(), "", false);
   fs::remove(dir.Path() / "GRAXIANS.DAT");
   const auto host = fixture::Snapshot(dir.Path());
   const fixture::Run run = Uninstall();
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(fixture::Snapshot(dir.Path()), host);
-  EXPECT_TRUE(fs::exists(dir.Path() / "GRAXIANS.UI"));
+  EXPECT_TRUE(fs::exists(dir.Path() / "FEDSPACE.DAT"));
+}
+
+// An installation cut short before GRAXIANS.DAT was complete: GRAXIANS.UI is there, and the
+// empire is whatever part of it the host files hold, found by its names.
+TEST_F(UninstallerTest, WithoutTheStateFileButWithTheUninstallFileTheEmpireIsFoundByName) {
+  const fixture::Universe before = Installed();
+  Prepare(before, "   5Orion System\r\n   6Orion System\r\n   7\r\n");
+  fs::remove(dir.Path() / "GRAXIANS.DAT");
+  WriteBytes(dir.Path() / "GRAXIANS.DAT.NEW", "5\r\n");  // what the installer left
+  const fixture::Run run = Uninstall();
+  ASSERT_EQ(run.code, 0) << run.screen;
+  fixture::Universe after = before;
+  after.Read(dir.Path());
+  EXPECT_TRUE(HasLines(
+      run.log, {"\xAF GRAXIANS.DAT not found, but GRAXIANS.UI is: an installation was cut short.",
+                "\xAF Removing what the game's files hold of THE GRAXIANS..."}))
+      << run.log;
+  EXPECT_TRUE(HasLines(run.log, {"\xAF THE GRAXIAN HIGH COUNCIL is corporation 2..."})) << run.log;
+  EXPECT_TRUE(after.corps[2].Name.Empty());
+  for (int t : {2, 3, 5}) EXPECT_TRUE(after.users[t].LoginName.Empty()) << t;
+  EXPECT_EQ(after.users[1], before.users[1]);
+  EXPECT_EQ(after.ships[1].LimpetOwner, 0);
+  for (int p : {1, 2, 3}) EXPECT_EQ(after.planets[p].InUse, 0) << p;
+  EXPECT_EQ(after.planets[4], before.planets[4]);
+  EXPECT_EQ(after.sectors[5].Nebula.Get(), "Orion System");
+  EXPECT_EQ(after.sectors[7].Nebula.Get(), "");
+  EXPECT_EQ(after.sectors[8].MineOwner, 0);
+  for (const char* f :
+       {"GRAXIANS.UI", "GRAXIANS.DAT.NEW", "FEDSPACE.DAT", "MAXHOPS.DAT", "0&9PORTS.DAT"}) {
+    EXPECT_FALSE(fs::exists(dir.Path() / f)) << f;
+  }
+}
+
+// Killed before the corporation existed: only converted sectors, which come back.
+TEST_F(UninstallerTest, AnInstallationCutShortBeforeItsCorporationGivesTheSectorsBack) {
+  fixture::Universe before(20, 8, 8, 6);
+  before.Nebula({5, 6}, "Graxian Empire");
+  before.Trader(1, "Alice", "alice", 0);
+  before.sectors[9].FighterOwner = -10;  // nobody's code: corporation 0 names nobody
+  before.sectors[9].Fighters = 5;
+  Prepare(before, "   5Orion System\r\n   6\r\n");
+  fs::remove(dir.Path() / "GRAXIANS.DAT");
+  const fixture::Run run = Uninstall();
+  ASSERT_EQ(run.code, 0) << run.screen;
+  fixture::Universe after = before;
+  after.Read(dir.Path());
+  EXPECT_TRUE(HasLines(run.log, {"\xAF No corporation is THE GRAXIAN HIGH COUNCIL, the empire is "
+                                 "found by its names only..."}))
+      << run.log;
+  EXPECT_EQ(after.sectors[5].Nebula.Get(), "Orion System");
+  EXPECT_EQ(after.sectors[6].Nebula.Get(), "");
+  EXPECT_EQ(after.sectors[9], before.sectors[9]);
+  EXPECT_EQ(after.users[1], before.users[1]);
+  EXPECT_FALSE(fs::exists(dir.Path() / "GRAXIANS.UI"));
+}
+
+// A module file that is there and cannot be deleted would block the next installation: it is
+// reported, and the run does not end as a success.
+TEST_F(UninstallerTest, AFileThatCannotBeDeletedIsReported) {
+  for (const char* file : {"GRAXIANS.UI", "GRAXIANS.DAT", "FEDSPACE.DAT"}) {
+    SCOPED_TRACE(file);
+    Prepare(Installed(), "   5Orion System\r\n");
+    platform::InjectIoFault({platform::IoOp::Delete, file, 0, 1, platform::kAccessDenied});
+    const fixture::Run run = Uninstall();
+    platform::ClearIoFaults();
+    EXPECT_EQ(run.code, 99);
+    EXPECT_NE(run.screen.find("**ERROR** [5] - File access denied.\nThis error occurred: "
+                              "deleting " +
+                              std::string(file)),
+              std::string::npos)
+        << run.screen;
+    EXPECT_TRUE(HasLines(run.log, {"\xAF THE GRAXIAN HIGH COUNCIL has been removed from the "
+                                   "game's files, but " +
+                                       std::string(file) + " could not be deleted.",
+                                   "  Delete it by hand before graxinst runs again."}))
+        << run.log;
+    EXPECT_EQ(run.log.find("has been removed from this universe"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.Path() / file));
+  }
 }
 
 TEST(EmpireTraderRule, LoginForms) {
