@@ -1,6 +1,9 @@
 #include "host/file_image.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/io_error.h"
 
 namespace host {
 
@@ -9,6 +12,15 @@ bool FileImage::Load(const std::filesystem::path& path) {
   if (!view_.Map(path, kMaxBytes)) return false;
   length_ = view_.SizeWhenMapped();
   return true;
+}
+
+void FileImage::ReportLostPagesAs(std::string_view fileName, std::size_t recordSize, int exitCode) {
+  // The host report of a record the file does not hold, in the plain text of a screen that
+  // has no colour to give.
+  const std::string before = "**ERROR** [" + std::to_string(platform::kDiskReadError) + "] - " +
+                             std::string(platform::IoErrorText(platform::kDiskReadError)) +
+                             "\nThis error occurred: READING Record #";
+  view_.OnLostPages(before, ", " + std::string(fileName) + "\n", recordSize, exitCode);
 }
 
 void FileImage::Drop() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 #include "platform/file_view.h"
 
@@ -22,6 +23,9 @@ class FileImage {
   // Holds the file as it is now. False, and nothing held, when it is not a regular file, is
   // larger than kMaxBytes or cannot be mapped.
   bool Load(const std::filesystem::path& path);
+  // Held pages the file loses to another program (cut shorter while held) end the process
+  // with the report a read of the lost record gets, naming `fileName`, and `exitCode`.
+  void ReportLostPagesAs(std::string_view fileName, std::size_t recordSize, int exitCode);
   void Drop();
   bool Held() const { return view_.Mapped(); }
   // A write to the file failed part of the way, or before it: what the file holds is known

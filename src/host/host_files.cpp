@@ -75,7 +75,11 @@ struct HostFiles::Impl {
   Impl(std::filesystem::path wd, std::string_view pathToTW, platform::Output& out,
        const platform::Clock& c)
       : workingDir(std::move(wd)), directory(HostDirectory(pathToTW)), screen(out), clock(c) {
-    for (std::size_t i = 0; i < kFiles.size(); ++i) files[i].SetRecordSize(kFiles[i].recordSize);
+    for (std::size_t i = 0; i < kFiles.size(); ++i) {
+      files[i].SetRecordSize(kFiles[i].recordSize);
+      images[i].ReportLostPagesAs(directory + kFiles[i].name, kFiles[i].recordSize,
+                                  kFiles[i].exitCode);
+    }
   }
 
   std::filesystem::path workingDir;
