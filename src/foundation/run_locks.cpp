@@ -21,13 +21,13 @@ bool Take(platform::RunLock& lock, std::string_view program, const std::filesyst
 std::string LockRefusal(std::string_view program, platform::RunLock::Result result, int error,
                         const std::filesystem::path& lockFile, std::string_view what) {
   std::string line(program);
+  const std::string file = lockFile.lexically_normal().string();
   if (result == platform::RunLock::Result::Busy) {
     line += ": another program of THE GRAXIANS is at work on " + std::string(what) + " (it holds " +
-            lockFile.string() + "); nothing was done, try again when it has ended";
+            file + "); nothing was done, try again when it has ended";
   } else {
-    line += ": cannot lock " + std::string(what) + ": " + lockFile.string() + ": [" +
-            std::to_string(error) + "] " + std::string(platform::IoErrorText(error)) +
-            " Nothing was done";
+    line += ": cannot lock " + std::string(what) + ": " + file + ": [" + std::to_string(error) +
+            "] " + std::string(platform::IoErrorText(error)) + " Nothing was done";
   }
   return line + "\n";
 }

@@ -83,6 +83,7 @@ void SorryHeader(InstallContext& in) {
 }
 
 [[noreturn]] void StateFileFailed(InstallContext& in, int error, std::string_view what) {
+  in.stateFile.Discard();
   ModuleFileFailed(in, error, std::string(what) + std::string(empire::kStateFileName));
 }
 

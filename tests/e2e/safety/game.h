@@ -1,0 +1,200 @@
+#pragma once
+// A module directory beside a game directory (PathToTW "../game"), with a small generated
+// universe, and the built programs run in it the way cron runs them: stdin not a terminal,
+// stdout and stderr apart, seed and clock fixed, a watchdog against a run that hangs. A run
+// can also be stopped after its n-th write and let go on later, or killed there.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/settings.h"
+#include "host/records.h"
+#include "platform/random.h"
+#include "support/universe.h"
+#include "tools/universe_generator.h"
+
+namespace safety {
+
+namespace fs = std::filesystem;
+
+inline constexpr unsigned kWatchdog = 120;
+inline constexpr std::int16_t kNoCorp = 0;
+
+struct Result {
+  int code = -1;   // -1: ended by a signal
+  int signal = 0;  // SIGKILL: killed at the write asked for; SIGALRM: it hung
+  std::string out;
+  std::string err;
+};
+
+// GRAXIANS.INI of the tests: every day a run and restock day, no backups, no sound, a log
+// without colour codes, few turns so that a day stays short.
+inline foundation::EditorSettings Settings(const std::string& pathToTW = "../game") {
+  foundation::EditorSettings s;
+  s.PathToTW = pathToTW;
+  s.ANSIInLog = "N";
+  s.EnableSound = "N";
+  s.BackupsToKeep = 0;
+  s.TurnsPerDay = 20;
+  return s;
+}
+
+inline void WriteSettings(const fs::path& dir, const foundation::EditorSettings& s) {
+  struct Quiet : foundation::SettingsWindows {
+    void Message(std::string_view) override {}
+    void OpenStatus(std::string_view) override {}
+    void CloseStatus() override {}
+  } windows;
+  foundation::SaveSettings(s, dir, windows);
+}
+
+// The same universe in one directory with its settings (PathToTW empty: the directory
+// itself), for the programs run in-process.
+inline void WriteUniverseIn(const fs::path& dir) {
+  tools::GeneratorOptions options;
+  options.sectors = 60;
+  tools::ResolveOptions(options);
+  platform::Random random(5);
+  tools::WriteUniverse(dir, tools::GenerateUniverse(options, random));
+  WriteSettings(dir, Settings(""));
+  fixture::WriteBytes(dir / "MAXHOPS.DAT", " 45\r\n");
+}
+
+class Game {
+ public:
+  // A 60-sector universe the installer fits into.
+  Game() {
+    fs::create_directory(Module());
+    WriteUniverseIn(GameDir());
+    fs::remove(GameDir() / "GRAXIANS.INI");
+    fs::remove(GameDir() / "MAXHOPS.DAT");
+    WriteSettings(Module(), Settings());
+    fixture::WriteBytes(Module() / "MAXHOPS.DAT", " 45\r\n");
+  }
+  // A copy of `other` as it is now.
+  explicit Game(const Game& other) {
+    fs::copy(other.root_.Path(), root_.Path(), fs::copy_options::recursive);
+  }
+  Game& operator=(const Game&) = delete;
+
+  fs::path Root() const { return root_.Path(); }
+  fs::path Module() const { return root_.Path() / "module"; }
+  fs::path GameDir() const { return root_.Path() / "game"; }
+
+  fixture::Universe Read() const {
+    fixture::Universe u(0, 0, 0, 0, 0);
+    u.Read(GameDir());
+    return u;
+  }
+  bool Has(std::string_view moduleFile) const { return fs::exists(Module() / moduleFile); }
+
+ private:
+  fixture::TempDir root_;
+};
+
+struct Options {
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // NAME=VALUE besides the fixed ones
+  bool killable = false;         // the test build of the program
+};
+
+inline std::vector<std::string> Environment(const Options& o) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
+                                  "GRAXIANS_CLOCK=2026-12-22T13:07:00"};
+  env.insert(env.end(), o.env.begin(), o.env.end());
+  return env;
+}
+
+// A run under way: its process and where its output goes.
+struct Started {
+  pid_t pid = -1;
+  fs::path out, err;
+};
+
+// Starts `program` in `dir`; its output goes to files ".run-N.out" and ".run-N.err" there.
+inline Started Start(const fs::path& dir, const std::string& program, const Options& o = {}) {
+  static int runs = 0;
+  ++runs;
+  Started started;
+  started.out = dir / (".run-" + std::to_string(runs) + ".out");
+  started.err = dir / (".run-" + std::to_string(runs) + ".err");
+  std::vector<std::string> argStrings;
+  if (o.killable) {
+    argStrings = {std::string(GRAX_BIN_DIR) + "/killable_programs", program};
+  } else {
+    argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
+  }
+  argStrings.insert(argStrings.end(), o.args.begin(), o.args.end());
+  std::vector<std::string> envStrings = Environment(o);
+  std::vector<char*> argv, envp;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  const std::string out = started.out.string();
+  const std::string err = started.err.string();
+  started.pid = ::fork();
+  if (started.pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o1 = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int o2 = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o1 < 0 || o2 < 0 || ::dup2(in, 0) < 0 || ::dup2(o1, 1) < 0 || ::dup2(o2, 2) < 0) {
+      ::_exit(126);
+    }
+    ::alarm(kWatchdog);  // kept across execve: a run that hangs is ended
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return started;
+}
+
+// Waits for a run that stopped itself (SIGSTOP at a write); false when it ended instead.
+inline bool WaitStopped(const Started& run) {
+  int status = 0;
+  return ::waitpid(run.pid, &status, WUNTRACED) == run.pid && WIFSTOPPED(status);
+}
+
+inline Result Wait(const Started& run) {
+  int status = 0;
+  ::waitpid(run.pid, &status, 0);
+  Result r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  r.out = fixture::ReadBytes(run.out);
+  r.err = fixture::ReadBytes(run.err);
+  fs::remove(run.out);
+  fs::remove(run.err);
+  return r;
+}
+
+// Lets a stopped run go on to its end.
+inline Result Resume(const Started& run) {
+  ::kill(run.pid, SIGCONT);
+  return Wait(run);
+}
+
+inline Result Run(const fs::path& dir, const std::string& program, const Options& o = {}) {
+  return Wait(Start(dir, program, o));
+}
+
+// The file operations that write of a whole run of the test build.
+inline long WritesOf(const fs::path& dir, const std::string& program) {
+  const fs::path count = dir.parent_path() / "writes.txt";
+  Options o;
+  o.killable = true;
+  o.env = {"GRAX_TEST_COUNT_WRITES=" + count.string()};
+  Run(dir, program, o);
+  const std::string text = fixture::ReadBytes(count);
+  fs::remove(count);
+  return std::atol(text.c_str());
+}
+
+}  // namespace safety

@@ -1,0 +1,171 @@
+// One run at a time: while a program is at work (held here at one of its writes), a second one
+// in the same module directory, or in another module directory on the same game, stops at once
+// with exit code 97 and a line on stderr, and writes nothing; the first then ends as if alone.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/safety/game.h"
+#include "host/record_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using safety::Game;
+using safety::Options;
+using safety::Result;
+
+constexpr int kLockedExit = 97;
+
+std::string Why(const Result& r) {
+  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
+         r.err;
+}
+
+// Every file below `dir` with its bytes and modification time; not the lock files, which a
+// refused program may have made for its own directory.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name.starts_with(".run-") || name.ends_with(".LCK")) continue;
+    const auto time = fs::last_write_time(e.path()).time_since_epoch().count();
+    out[fs::relative(e.path(), dir).string()] =
+        std::to_string(time) + ":" + fixture::ReadBytes(e.path());
+  }
+  return out;
+}
+
+Options StopAfter(long writes) {
+  Options o;
+  o.killable = true;
+  o.env = {"GRAX_TEST_STOP_AFTER_WRITES=" + std::to_string(writes)};
+  return o;
+}
+
+int Councils(const fixture::Universe& u) {
+  int n = 0;
+  for (const auto& c : u.corps) n += c.Name.Get() == "THE GRAXIAN HIGH COUNCIL" ? 1 : 0;
+  return n;
+}
+
+int EmpireTraders(const fixture::Universe& u) {
+  int n = 0;
+  for (const auto& t : u.users) n += t.LoginName.Get().starts_with("GRAXIAN") ? 1 : 0;
+  return n;
+}
+
+class OneRunAtATime : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fresh_ = new Game;
+    installed_ = new Game(*fresh_);
+    const Result r = safety::Run(installed_->Module(), "graxinst");
+    ASSERT_EQ(r.code, 0) << Why(r);
+  }
+  static void TearDownTestSuite() {
+    delete installed_;
+    delete fresh_;
+  }
+
+  // `first` stopped after `writes` of its writes in game's module directory, then `second`
+  // (in `secondDir`, by default the same): the second is refused and changes no file, the
+  // first ends with 0.
+  void Refused(const Game& game, const std::string& first, long writes, const std::string& second,
+               const fs::path& secondDir, const std::string& holder) {
+    SCOPED_TRACE(first + " at work, " + second + " started");
+    const safety::Started run = safety::Start(game.Module(), first, StopAfter(writes));
+    ASSERT_TRUE(safety::WaitStopped(run)) << Why(safety::Wait(run));
+    const auto files = Files(game.Root());
+    if (first == "graxinst" && writes < 5) {
+      EXPECT_FALSE(game.Has("GRAXIANS.UI"));  // held before its uninstall file exists
+    }
+    const Result refused = safety::Run(secondDir, second);
+    EXPECT_EQ(refused.code, kLockedExit) << Why(refused);
+    // At most the line of the settings it read to find the game: no banner, no work.
+    EXPECT_EQ(refused.out.find("THE GRAXIANS  v2.0."), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.err,
+              second + ": another program of THE GRAXIANS is at work on " + holder + " (it holds " +
+                  (game.Root() /
+                   (holder == "the game's files" ? "game/GRAXGAME.LCK" : "module/GRAXIANS.LCK"))
+                      .string() +
+                  "); nothing was done, try again when it has ended\n");
+    EXPECT_EQ(Files(game.Root()), files);
+    const Result ended = safety::Resume(run);
+    EXPECT_EQ(ended.code, 0) << Why(ended);
+  }
+
+  static Game* fresh_;
+  static Game* installed_;
+};
+
+Game* OneRunAtATime::fresh_ = nullptr;
+Game* OneRunAtATime::installed_ = nullptr;
+
+// Two installers a moment apart planted two councils and twelve traders: the first is held
+// here once it has written the lanes, before GRAXIANS.UI exists.
+TEST_F(OneRunAtATime, ASecondInstallerIsRefused) {
+  Game game(*fresh_);
+  Refused(game, "graxinst", 3, "graxinst", game.Module(), "this module directory");
+  const fixture::Universe u = game.Read();
+  EXPECT_EQ(Councils(u), 1);
+  EXPECT_EQ(EmpireTraders(u), 6);
+}
+
+// An uninstaller beside an installer took the module files and left the empire.
+TEST_F(OneRunAtATime, NoUninstallerWhileTheInstallerWorks) {
+  Game game(*fresh_);
+  Refused(game, "graxinst", 20, "graxunin", game.Module(), "this module directory");
+  EXPECT_TRUE(game.Has("GRAXIANS.DAT"));
+  EXPECT_TRUE(game.Has("GRAXIANS.UI"));
+  EXPECT_EQ(Councils(game.Read()), 1);
+}
+
+// A turn reset beside an uninstaller brought a deleted trader back.
+TEST_F(OneRunAtATime, NoTurnResetWhileTheUninstallerWorks) {
+  Game game(*installed_);
+  Refused(game, "graxunin", 10, "graxturn", game.Module(), "this module directory");
+  EXPECT_EQ(EmpireTraders(game.Read()), 0);
+}
+
+// Two module directories on one game: the lock beside the host files keeps them apart.
+TEST_F(OneRunAtATime, AnotherModuleDirectoryOnTheSameGameIsRefused) {
+  Game game(*installed_);
+  const fs::path other = game.Root() / "other";
+  fs::create_directory(other);
+  safety::WriteSettings(other, safety::Settings("../game"));
+  for (const char* second : {"graxturn", "graxinst"}) {
+    Refused(game, "graxians", 5, second, other, "the game's files");
+  }
+}
+
+// A dry run works on a copy of the files: it neither waits for nor takes the real locks.
+TEST_F(OneRunAtATime, ADryRunIsNotHeldUp) {
+  Game game(*installed_);
+  const safety::Started turn = safety::Start(game.Module(), "graxturn", StopAfter(1));
+  ASSERT_TRUE(safety::WaitStopped(turn));
+  Options dry;
+  dry.args = {"--dry-run"};
+  const Result r = safety::Run(game.Module(), "graxians", dry);
+  EXPECT_EQ(r.code, 0) << Why(r);
+  EXPECT_NE(r.out.find("Dry run: graxians worked on a copy"), std::string::npos) << r.out;
+  EXPECT_EQ(safety::Resume(turn).code, 0);
+}
+
+// A lock file that cannot be made is no licence to run unlocked.
+TEST_F(OneRunAtATime, ALockThatCannotBeMadeStopsTheProgram) {
+  Game game(*installed_);
+  fs::remove(game.Module() / "GRAXIANS.LCK");
+  fs::create_directory(game.Module() / "GRAXIANS.LCK");
+  const auto files = Files(game.Root());
+  const Result r = safety::Run(game.Module(), "graxturn");
+  EXPECT_EQ(r.code, kLockedExit);
+  EXPECT_EQ(r.err, "graxturn: cannot lock this module directory: " +
+                       (game.Module() / "GRAXIANS.LCK").string() +
+                       ": [5] File access denied. Nothing was done\n");
+  EXPECT_EQ(Files(game.Root()), files);
+}
+
+}  // namespace
