@@ -105,6 +105,8 @@ void CompleteStateFile(InstallContext& in) {
 std::vector<std::string> EmpireAlreadyThere(InstallContext& in) {
   host::HostFiles& files = in.Files();
   std::vector<std::string> found;
+  // In the order the whole set is opened: a missing file ends the run with the same code.
+  files.OpenUsers();
   files.OpenCorps();
   host::CorpRecord corp{};
   for (std::int32_t n = 1; n <= host::kCorpRecords; ++n) {
@@ -116,7 +118,6 @@ std::vector<std::string> EmpireAlreadyThere(InstallContext& in) {
     }
   }
   files.CloseCorps();
-  files.OpenUsers();
   host::UserRecord user{};
   for (std::int32_t n = 1; n <= files.Config().Users; ++n) {
     in.Slice();
