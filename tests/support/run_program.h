@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "foundation/console.h"
 #include "foundation/frame.h"
-#include "support/universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/random.h"
+#include "support/lines.h"
+#include "support/temp_dir.h"
 
 namespace fixture {
 
@@ -44,26 +44,6 @@ inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& set
   run.screen = sink.Text();
   run.log = ReadBytes(dir / "GRAXIANS.LOG");
   return run;
-}
-
-// The lines of a CR LF text.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return out;
-}
-
-// Whether `lines` appear in `text` one after the other, each a whole line.
-inline bool HasLines(const std::string& text, const std::vector<std::string>& lines) {
-  std::string block;
-  for (const auto& l : lines) block += l + "\r\n";
-  return ("\r\n" + text).find("\r\n" + block) != std::string::npos;
 }
 
 }  // namespace fixture
