@@ -20,10 +20,10 @@ inline constexpr int kNavigationExit = 99;
 // Everything the day's steps share: the engine context, the empire, the navigation data, the
 // one buffer per host record type, and the values of the current arrival.
 struct DayContext {
-  DayContext(foundation::EngineContext& engine, navigation::Navigator& nav);
+  explicit DayContext(foundation::EngineContext& engine);
 
   foundation::EngineContext& ctx;
-  navigation::Navigator& navigator;
+  navigation::Navigator navigator;
   navigation::SpaceLanes lanes;
   empire::EmpireState empire;
 

@@ -1,16 +1,15 @@
 #include "install/installer.h"
 
-#include <memory>
-
 #include "base/io_report.h"
 #include "base/text.h"
+#include "empire/course_report.h"
 #include "empire/notices.h"
+#include "empire/space_lane_setup.h"
 #include "empire/state_file.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "install/creation.h"
 #include "install/territory.h"
-#include "navigation/warp_map.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 
@@ -133,7 +132,7 @@ void InstallerBody(InstallContext& in) {
   auto& ctx = in.ctx;
   ctx.console.ConfineFromCursor(23);
   // The territory's uninstall lines and the warp map hold at most 5000 sectors.
-  navigation::CheckUniverseSize(in.Files().Config(), ctx.console);
+  empire::CheckUniverseSize(in.Files().Config(), ctx.console);
 
   if (empire::UninstallFileExists(ctx.workDir)) {
     in.Status(
@@ -147,11 +146,10 @@ void InstallerBody(InstallContext& in) {
 
   in.Files().OpenAll();
 
-  navigation::LaneContext lanes{
-      in.navigator, in.Files(), ctx.settings, ctx.console, ctx.Keyboard(), ctx.workDir, [&ctx] {
-        ctx.ReleaseTimeSlice();
-      }};
-  if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
+  empire::LaneContext lanes{
+      in.navigator, in.lanes,       in.Files(),  ctx.settings,
+      ctx.console,  ctx.Keyboard(), ctx.workDir, [&ctx] { ctx.ReleaseTimeSlice(); }};
+  if (!empire::LoadSpaceLanes(lanes)) platform::EndProgram(1);
 
   if (in.uninstall.Create(ctx.workDir) != 0) {
     in.Status("{red}\xAF Error Creating Uninstall file {lightred}{}{red}.",
@@ -176,11 +174,8 @@ foundation::EngineProgram InstallerProgram() {
 }
 
 int RunInstaller(foundation::EngineContext& ctx) {
-  auto navigator = std::make_shared<navigation::Navigator>();
-  foundation::EngineProgram program = InstallerProgram();
-  program.startup = navigation::WarpMapStartup(navigator);
-  return foundation::RunEngineFrame(program, ctx, [navigator](foundation::EngineContext& c) {
-    InstallContext in(c, *navigator);
+  return foundation::RunEngineFrame(InstallerProgram(), ctx, [](foundation::EngineContext& c) {
+    InstallContext in(c);
     InstallerBody(in);
   });
 }

@@ -1,5 +1,5 @@
-// The space lanes and their three files.
-#include "navigation/space_lanes.h"
+// The space lanes as the programs prepare them, and their three files.
+#include "empire/space_lane_setup.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,40 +10,37 @@
 
 #include "base/colours.h"
 #include "base/text.h"
+#include "navigation/space_lanes.h"
+#include "navigation_fixture.h"
 #include "platform/keyboard.h"
-#include "universe_fixture.h"
+#include "support/lines.h"
 
 namespace {
 
-using navigation::LaneContext;
+using empire::CheckSpecialPortFile;
+using empire::ComputeSpaceLanes;
+using empire::LaneContext;
+using empire::LoadSpaceLanes;
+using fixture::CrLfText;
 using navigation::SpaceLanes;
 using navigation::WarpSlots;
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const auto& l : lines) t += l + "\r\n";
-  return t;
-}
-
-class SpaceLanesTest : public navtest::WarpMapTest {
+class SpaceLanesTest : public navtest::NavigationTest {
  protected:
   // A ring of two-way warps: 1-2-4 and 1-3-4 side by side, then the line 4-5-6-7-8-9-10.
   // The courses between 1 and the ports 5, 8 and 10 run over 1, 2, 4, 6, 7 and 9.
-  void SetUp() override {
-    WarpMapTest::SetUp();
-    PutUniverse(Ring(), {5, 8, 10});
-  }
+  void SetUp() override { PutUniverse(Ring(), {5, 8, 10}); }
   static std::vector<WarpSlots> Ring() {
     return {{}, {2, 3}, {1, 4}, {1, 4}, {2, 3, 5}, {4, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 10}, {9}};
   }
   LaneContext Context(platform::Keyboard& keyboard) {
-    return LaneContext{nav_, Files(), settings_, console_, keyboard, work_};
+    return LaneContext{nav_, lanes_, Files(), settings_, console_, keyboard, work_};
   }
   // Everything the console showed, line by line.
   std::string Shown() { return plain_.Text(); }
 
-  const std::string ringLanes_ = Lines({"1", "2", "4", "6", "7", "9"});
-  const std::string ringPorts_ = Lines({"   5", "   8", "  10"});
+  const std::string ringLanes_ = CrLfText({"1", "2", "4", "6", "7", "9"});
+  const std::string ringPorts_ = CrLfText({"   5", "   8", "  10"});
   SpaceLanes lanes_;
 };
 
@@ -53,7 +50,7 @@ TEST_F(SpaceLanesTest, FirstComputationAsksForTheBoundAndWritesTheThreeFiles) {
   settings_.EnablePathCalculations = false;
   OpenLog();
   auto ctx = Context(keys);
-  EXPECT_TRUE(lanes_.LoadSpaceLanes(ctx));
+  EXPECT_TRUE(LoadSpaceLanes(ctx));
   console_.CloseLog();
 
   EXPECT_TRUE(settings_.EnablePathCalculations);
@@ -100,7 +97,7 @@ TEST_F(SpaceLanesTest, ThePromptAndItsAnswers) {
     WatchingKeyboard keys(console_);
     keys.PushBytes("\r");
     auto ctx = Context(keys);
-    lanes_.ComputeSpaceLanes(ctx);
+    ComputeSpaceLanes(ctx);
     const std::string screen = keys.seen;
     std::size_t row17 = 0;
     for (int row = 1; row < 17; ++row) row17 = screen.find('\n', row17) + 1;
@@ -136,13 +133,13 @@ TEST_F(SpaceLanesTest, ThePromptAndItsAnswers) {
       platform::ScriptedKeyboard keys;
       keys.PushBytes(c.typed);
       auto ctx = Context(keys);
-      result = lanes_.ComputeSpaceLanes(ctx);
+      result = ComputeSpaceLanes(ctx);
     } else {
       const int fd = ::open("/dev/null", O_RDONLY);
       ASSERT_GE(fd, 0);
       platform::TerminalKeyboard keys(fd);
       auto ctx = Context(keys);
-      result = lanes_.ComputeSpaceLanes(ctx);
+      result = ComputeSpaceLanes(ctx);
       ::close(fd);
     }
     EXPECT_EQ(File("MAXHOPS.DAT"), c.maxHops + "\r\n");
@@ -159,47 +156,47 @@ TEST_F(SpaceLanesTest, AnExistingMaxHopsFileSetsTheBoundAndIsKept) {
                         {"0\r\n", 255}, {"x\r\n", 255}, {"", 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
-    navtest::WriteFile(work_ / "MAXHOPS.DAT", c.content);
+    dir_.Write("MAXHOPS.DAT", c.content);
     platform::ScriptedKeyboard keys;
     keys.PushBytes("7\r");  // must not be read
     auto ctx = Context(keys);
     // Within 3 hops the two courses between 5 and 10 (five hops) are missing.
-    EXPECT_EQ(lanes_.ComputeSpaceLanes(ctx), c.bound != 3);
+    EXPECT_EQ(ComputeSpaceLanes(ctx), c.bound != 3);
     EXPECT_EQ(nav_.MaxCourseLength(), c.bound);
     EXPECT_TRUE(keys.KeyPressed());
     EXPECT_EQ(File("MAXHOPS.DAT"), c.content);
     EXPECT_EQ(File("FEDSPACE.DAT"),
-              c.bound == 3 ? Lines({"1", "2", "4", "6", "7", "9"}) : ringLanes_);
+              c.bound == 3 ? CrLfText({"1", "2", "4", "6", "7", "9"}) : ringLanes_);
   }
 }
 
 TEST_F(SpaceLanesTest, PortFileCheck) {
   platform::ScriptedKeyboard keys;
-  navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
+  dir_.Write("MAXHOPS.DAT", "255\r\n");
   auto ctx = Context(keys);
-  const std::string stale = Lines({"3"});
+  const std::string stale = CrLfText({"3"});
 
   // Written by hand without the blanks: accepted, nothing recomputed.
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", stale);
-  navtest::WriteFile(work_ / "0&9PORTS.DAT", "5\r\n8\r\n10\r\n");
-  ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
-  EXPECT_TRUE(lanes_.CheckSpecialPortFile(ctx));
+  dir_.Write("FEDSPACE.DAT", stale);
+  dir_.Write("0&9PORTS.DAT", "5\r\n8\r\n10\r\n");
+  ASSERT_TRUE(LoadSpaceLanes(ctx));
+  EXPECT_TRUE(CheckSpecialPortFile(ctx));
   EXPECT_EQ(File("FEDSPACE.DAT"), stale);
   EXPECT_TRUE(lanes_.IsSpaceLane(3));
 
   // The ports moved: both files replaced and the new lanes in force.
-  navtest::WriteFile(work_ / "0&9PORTS.DAT", ringPorts_.substr(0, 12) + "   9\r\n");
-  EXPECT_TRUE(lanes_.CheckSpecialPortFile(ctx));
+  dir_.Write("0&9PORTS.DAT", ringPorts_.substr(0, 12) + "   9\r\n");
+  EXPECT_TRUE(CheckSpecialPortFile(ctx));
   EXPECT_EQ(File("FEDSPACE.DAT"), ringLanes_);
   EXPECT_EQ(File("0&9PORTS.DAT"), ringPorts_);
   EXPECT_FALSE(lanes_.IsSpaceLane(3));
   EXPECT_TRUE(lanes_.IsSpaceLane(9));
 
   // No port file: the error report, then the lanes are computed again.
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", stale);
+  dir_.Write("FEDSPACE.DAT", stale);
   std::filesystem::remove(work_ / "0&9PORTS.DAT");
   plain_.Clear();
-  EXPECT_TRUE(lanes_.CheckSpecialPortFile(ctx));
+  EXPECT_TRUE(CheckSpecialPortFile(ctx));
   EXPECT_EQ(Shown().rfind("**ERROR** [2] - File not found.\n"
                           "This error occurred: opening 0&9PORTS.DAT\n",
                           0),
@@ -212,10 +209,10 @@ TEST_F(SpaceLanesTest, PortFileCheck) {
 TEST_F(SpaceLanesTest, EveryLaneOfALongFileIsKept) {
   std::vector<std::string> lines = {"abc", "-5", "0", " 7 "};
   for (int s = 1001; s <= 1400; ++s) lines.push_back(std::to_string(s));
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", Lines(lines));
+  dir_.Write("FEDSPACE.DAT", CrLfText(lines));
   platform::ScriptedKeyboard keys;
   auto ctx = Context(keys);
-  ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
+  ASSERT_TRUE(LoadSpaceLanes(ctx));
   EXPECT_EQ(lanes_.SpaceLaneCount(), 401);
   EXPECT_TRUE(lanes_.IsSpaceLane(7));
   EXPECT_TRUE(lanes_.IsSpaceLane(1400));
@@ -237,13 +234,13 @@ TEST_F(SpaceLanesTest, LanesOfLongCoursesComeFromTheCourseNotItsText) {
                                         static_cast<std::int16_t>(s + 1)};
   map[1120] = {1119};
   PutUniverse(map, {1120, 2, 3});
-  navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
+  dir_.Write("MAXHOPS.DAT", "255\r\n");
   platform::ScriptedKeyboard keys;
   auto ctx = Context(keys);
-  EXPECT_TRUE(lanes_.ComputeSpaceLanes(ctx));
+  EXPECT_TRUE(ComputeSpaceLanes(ctx));
   std::vector<std::string> want = {"1"};
   for (int s = 1000; s <= 1119; ++s) want.push_back(std::to_string(s));
-  EXPECT_EQ(File("FEDSPACE.DAT"), Lines(want));
+  EXPECT_EQ(File("FEDSPACE.DAT"), CrLfText(want));
 }
 
 TEST_F(SpaceLanesTest, APortOutsideTheUniverseFindsNoCourse) {
@@ -252,13 +249,13 @@ TEST_F(SpaceLanesTest, APortOutsideTheUniverseFindsNoCourse) {
     SCOPED_TRACE(bad);
     files_.reset();
     PutUniverse(Ring(), {5, bad, 10});
-    navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
+    dir_.Write("MAXHOPS.DAT", "255\r\n");
     platform::ScriptedKeyboard keys;
     auto ctx = Context(keys);
-    EXPECT_FALSE(lanes_.ComputeSpaceLanes(ctx));
+    EXPECT_FALSE(ComputeSpaceLanes(ctx));
     // The courses between 1, 5 and 10.
-    EXPECT_EQ(File("FEDSPACE.DAT"), Lines({"1", "2", "4", "6", "7", "8", "9"}));
-    EXPECT_EQ(File("0&9PORTS.DAT"), Lines({"   5", base::IntToText(bad, 4), "  10"}));
+    EXPECT_EQ(File("FEDSPACE.DAT"), CrLfText({"1", "2", "4", "6", "7", "8", "9"}));
+    EXPECT_EQ(File("0&9PORTS.DAT"), CrLfText({"   5", base::IntToText(bad, 4), "  10"}));
   }
 }
 
@@ -270,7 +267,7 @@ TEST_F(SpaceLanesTest, AFileThatCannotBeCreatedStopsTheProgram) {
     platform::ScriptedKeyboard keys;
     auto ctx = Context(keys);
     plain_.Clear();
-    EXPECT_EQ(navtest::ExitCodeOf([&] { lanes_.ComputeSpaceLanes(ctx); }), 99);
+    EXPECT_EQ(navtest::ExitCodeOf([&] { ComputeSpaceLanes(ctx); }), 99);
     const std::string tail = "**ERROR** [5] - File access denied.\nThis error occurred: creating " +
                              std::string(name) + "\nUnable to continue...\n";
     EXPECT_EQ(Shown().substr(Shown().size() - std::min(Shown().size(), tail.size())), tail)

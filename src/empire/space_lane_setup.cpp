@@ -1,0 +1,173 @@
+#include "empire/space_lane_setup.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/colours.h"
+#include "base/io_report.h"
+#include "base/markup.h"
+#include "base/text.h"
+#include "empire/course_report.h"
+#include "foundation/console.h"
+#include "foundation/settings.h"
+#include "host/host_files.h"
+#include "host/records.h"
+#include "navigation/space_lanes.h"
+#include "navigation/warp_map.h"
+#include "platform/exit.h"
+#include "platform/keyboard.h"
+
+namespace empire {
+
+namespace {
+
+using foundation::Console;
+
+constexpr int kUnableToContinueExit = 99;
+constexpr std::size_t kMaxAnswer = 255;
+
+void ReportIoError(Console& console, int error, std::string_view operation) {
+  console.Write(base::IoErrorReport(error, operation));
+}
+
+// A lane file that could not be created stops the program.
+void Created(Console& console, int error, std::string_view file) {
+  if (error == 0) return;
+  ReportIoError(console, error, "creating " + std::string(file));
+  console.ScreenStatus("{red}Unable to continue...");
+  platform::EndProgram(kUnableToContinueExit);
+}
+
+// The operator's line: printable characters echoed in light green, Backspace takes one back,
+// ENTER ends it. Esc, which is also what a keyboard without input delivers, ends it as an
+// empty answer, so nobody waits for a terminal that is not there.
+std::string ReadAnswer(Console& console, platform::Keyboard& keyboard) {
+  std::string answer;
+  console.Write(base::LightGreen());
+  for (;;) {
+    const int key = keyboard.GetKey();
+    if (key == platform::kKeyEnter) break;
+    if (key == platform::kKeyEsc && !keyboard.LastExtended()) {
+      answer.clear();
+      break;
+    }
+    if (keyboard.LastExtended()) continue;
+    if (key == platform::kKeyBackspace) {
+      if (!answer.empty()) {
+        answer.pop_back();
+        console.Write("\b \b");
+      }
+    } else if (key >= 32 && key < 127 && answer.size() < kMaxAnswer) {
+      answer.push_back(static_cast<char>(key));
+      console.Write(std::string(1, static_cast<char>(key)));
+    }
+  }
+  console.Write("\r\n");
+  return answer;
+}
+
+std::int32_t AskMaxCourseLength(Console& console, platform::Keyboard& keyboard) {
+  console.ScreenStatus("");
+  console.ScreenStatus(
+      "{green}Enter the value you used for the {lightgreen}Maximum Course Length{green} when you "
+      "generated");
+  console.ScreenStatus(
+      "{green}the universe with {lightgreen}BIGBANG.EXE{green}.  The default used by "
+      "{lightgreen}BIGBANG.EXE{green} is {lightgreen}45{green} hops.");
+  console.ScreenStatus(
+      "{green}If you do not remember, just enter {lightgreen}255{green} and it will be calcuated "
+      "with {lightgreen}255");
+  console.ScreenStatus("{green}as the maximum course length.");
+  console.ScreenStatus("");
+  console.ScreenStatus("{yellow}NOTE:");
+  console.ScreenStatus(
+      "{green}Setting this value larger than {lightgreen}45 {green}will {lightred}*EXPONENTIALLY* "
+      "{green}increase warp ");
+  console.ScreenStatus("{green}calculation time...");
+  console.ScreenStatus("");
+  console.GotoXY(1, 17);
+  console.WriteStatus(base::Paint("{green}Maximum Course Length (ENTER = 255): "), false, false);
+  return navigation::MaxCourseLengthFromAnswer(ReadAnswer(console, keyboard));
+}
+
+}  // namespace
+
+bool LoadSpaceLanes(LaneContext& context) {
+  if (!base::FileExists(context.workingDir, navigation::kFedSpaceFile)) {
+    context.console.Status("{green}\xAF Finding the major space lanes...");
+    ComputeSpaceLanes(context);
+  }
+  return context.lanes.ReadLaneFile(context.workingDir);
+}
+
+bool CheckSpecialPortFile(LaneContext& context) {
+  std::array<std::int32_t, 3> ports{};
+  const int error = navigation::ReadSpecialPortFile(context.workingDir, ports);
+  if (error != 0) {
+    ReportIoError(context.console, error, "opening " + std::string(navigation::kSpecialPortFile));
+  } else if (navigation::SamePorts(ports, context.files.Config())) {
+    return true;
+  }
+  const bool result = ComputeSpaceLanes(context);
+  context.lanes.ReadLaneFile(context.workingDir);
+  return result;
+}
+
+bool ComputeSpaceLanes(LaneContext& context) {
+  Console& console = context.console;
+  navigation::Navigator& nav = context.navigator;
+  const host::GameConfigRecord& config = context.files.Config();
+
+  if (const auto hops = navigation::ReadMaxHopsFile(context.workingDir)) {
+    nav.SetMaxCourseLength(*hops);
+  } else {
+    nav.SetMaxCourseLength(AskMaxCourseLength(console, context.keyboard));
+  }
+
+  LoadWarpMap(nav, context.files, console, context.releaseTimeSlice);
+  context.lanes.Clear();
+  context.settings.EnablePathCalculations = true;
+
+  bool result = true;
+  std::vector<std::int32_t> work;
+  work.reserve(navigation::kLaneWorkSize);
+  for (const auto& [from, to] : navigation::LaneCourses(config)) {
+    const navigation::PlottedCourse plot = ShowCourse(nav, from, to, 0, context.settings, console);
+    if (!plot.HasCourse()) {
+      result = false;
+      continue;
+    }
+    // The sectors come from the course itself: its text is cut at 255 characters.
+    for (int i = 1; i <= plot.CourseHops + 1; ++i)
+      work.push_back(plot.Course[static_cast<std::size_t>(i)]);
+  }
+
+  // The three steps' lines; LaneSectors makes all three at once.
+  console.ScreenStatus("{green}\xAF Removing Duplicate Sectors...");
+  console.ScreenStatus("{green}\xAF Removing FedSpace Sectors...");
+  console.ScreenStatus("{green}\xAF Sorting Space Lanes...");
+  const std::vector<std::int32_t> lanes = navigation::LaneSectors(std::move(work), config);
+
+  console.ScreenStatus("{green}\xAF Writing Spacelanes Data File ({lightgreen}{}{green})...",
+                       navigation::kFedSpaceFile);
+  Created(console, navigation::WriteFedSpaceFile(context.workingDir, lanes),
+          navigation::kFedSpaceFile);
+
+  console.Status("{green}\xAF Writing Port Data File ({lightgreen}{}{green})...",
+                 navigation::kSpecialPortFile);
+  Created(console, navigation::WriteSpecialPortFile(context.workingDir, config),
+          navigation::kSpecialPortFile);
+
+  if (!base::FileExists(context.workingDir, navigation::kMaxHopsFile)) {
+    console.Status("{green}\xAF Writing Hops Data File ({lightgreen}{}{green})...",
+                   navigation::kMaxHopsFile);
+    Created(console, navigation::WriteMaxHopsFile(context.workingDir, nav.MaxCourseLength()),
+            navigation::kMaxHopsFile);
+  }
+  return result;
+}
+
+}  // namespace empire
