@@ -31,12 +31,13 @@ class TempDir {
     path_ = tmpl;
   }
   ~TempDir() {
-    // Tests take rights away to make operations fail; give them back so that all goes.
+    // Tests take rights away to make operations fail; give them back so that all goes. Links
+    // are not followed: they may point anywhere.
     std::error_code ec;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-      if (it->is_directory(ec))
+      if (fs::is_directory(it->symlink_status(ec)))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(path_, ec);

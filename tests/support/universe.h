@@ -104,6 +104,12 @@ struct Universe {
   void Nebula(std::initializer_list<int> list, std::string_view name) {
     for (int s : list) sectors[static_cast<std::size_t>(s)].Nebula.Set(name);
   }
+  // `traders` become records 1 and on, and their number the configuration's.
+  void SetTraders(const std::vector<host::UserRecord>& traders) {
+    users.assign(1, host::UserRecord{});
+    users.insert(users.end(), traders.begin(), traders.end());
+    config.Users = static_cast<std::int16_t>(traders.size());
+  }
   host::UserRecord& Trader(int n, std::string_view name, std::string_view login, int corp = 0) {
     auto& u = users[static_cast<std::size_t>(n)];
     u.Name.Set(name);
@@ -160,6 +166,57 @@ inline const std::vector<std::string>& HostFileNames() {
   }();
   return names;
 }
+
+// Ten sectors, one ship, planet and port, game day 500 of a game started on day 100, and no
+// other configuration: the universe of the turn reset and frame tests.
+inline Universe SmallUniverse() {
+  Universe u(10, 0, 1, 1);
+  u.config = host::GameConfigRecord{};
+  u.config.StartDay = 100;
+  u.config.Today = 500;
+  u.config.Sectors = 10;
+  u.config.Ships = 1;
+  u.config.Planets = 1;
+  u.config.Ports = 1;
+  return u;
+}
+
+// A trader record in sector 1, last on `lastOn` with `turns` left.
+inline host::UserRecord TraderRecord(std::string_view name, std::string_view login,
+                                     std::int16_t lastOn, std::int16_t turns, bool inUse = true) {
+  host::UserRecord u;
+  u.Name.Set(name);
+  u.LoginName.Set(login);
+  u.LastOnDay = lastOn;
+  u.Turns = turns;
+  u.InUse = inUse ? 1 : 0;
+  u.Sector = 1;
+  return u;
+}
+
+// A working directory as a sysop sets one up: GRAXIANS.INI and the module's files, and the
+// host files in "game" below it. PathToTW names it in lower case; the settings reader
+// upper-cases it and the name is matched without regard to case.
+class WorkingDir {
+ public:
+  WorkingDir() { fs::create_directories(Game()); }
+  const fs::path& Root() const { return dir_.Path(); }
+  fs::path Game() const { return Root() / "game"; }
+  // GRAXIANS.INI naming the game directory, then `keys` (whole lines, CR LF each).
+  void WriteSettings(std::string_view keys = "") const {
+    dir_.Write("GRAXIANS.INI",
+               "\r\n[GLOBAL]\r\nPathToTW=" + Game().string() + "\r\n" + std::string(keys));
+  }
+  std::string Log() const { return dir_.Read("GRAXIANS.LOG"); }
+  // Record n of a host file as it is on disk now.
+  template <class R>
+  R Record(std::string_view file, std::size_t n) const {
+    return RecordAt<R>(ReadBytes(Game() / file), n);
+  }
+
+ private:
+  TempDir dir_;
+};
 
 // Every host file's bytes, by name.
 inline std::vector<std::string> Snapshot(const fs::path& dir) {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "host/codec.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "tools/host_text.h"
 #include "tools/universe_generator.h"
 
 namespace tools {
 namespace {
 
-using tools_test::TempDir;
+using fixture::TempDir;
 
 TEST(HostText, CodesBecomeColoursOrVanishAndCodePage437BecomesUtf8) {
   const struct {

@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/lines.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,14 +57,9 @@ bool HaveTmux() {
   return Shell("command -v tmux").status == 0;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+using fixture::CrLfText;
+using fixture::ReadBytes;
+using fixture::WriteBytes;
 
 // One private tmux server with one 80 x 25 (or other) window running a command.
 class Tmux {
@@ -202,26 +200,11 @@ std::vector<std::string> FixtureLines() {
           "BackupsToKeep=3"};
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 class GraxcfgE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(kBin)) << kBin;
-    dir_ = fs::temp_directory_path() /
-           ("graxcfg-e2e-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The shell prints a marker, runs the editor, then its exit status, and stays.
@@ -239,7 +222,8 @@ class GraxcfgE2E : public ::testing::Test {
   }
 
   fs::path Ini() const { return dir_ / "GRAXIANS.INI"; }
-  fs::path dir_;
+  fixture::TempDir temp_;
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
@@ -253,8 +237,8 @@ TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
 
 // Every screen edited, every kind of pick list used, then saved.
 TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
-  const std::string original = Join(FixtureLines());
-  WriteFile(Ini(), original);
+  const std::string original = CrLfText(FixtureLines());
+  WriteBytes(Ini(), original);
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
   int at = 0;
@@ -397,8 +381,8 @@ TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
     auto it = edits.find(line.substr(0, eq));
     if (it != edits.end()) line = it->first + "=" + it->second;
   }
-  EXPECT_EQ(ReadFile(Ini()), Join(want));
-  EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  EXPECT_EQ(ReadBytes(Ini()), CrLfText(want));
+  EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
   EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.001"));
   const std::string after = t.Screen();
   EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
@@ -408,7 +392,7 @@ TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
 // Only the day under the highlight is drawn in the highlight's colours, tagged or not, and
 // only tagged days carry a mark.
 TEST_F(GraxcfgE2E, DayListHighlightsOnlyTheCurrentDay) {
-  WriteFile(Ini(), Join(FixtureLines()));  // DaysToRun=246
+  WriteBytes(Ini(), CrLfText(FixtureLines()));  // DaysToRun=246
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
   int at = 0;
@@ -450,8 +434,8 @@ TEST_F(GraxcfgE2E, DayListHighlightsOnlyTheCurrentDay) {
 TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
   for (const bool abort : {false, true}) {
     SCOPED_TRACE(abort ? "Abort & Exit" : "Esc on the menu");
-    const std::string original = Join(FixtureLines());
-    WriteFile(Ini(), original);
+    const std::string original = CrLfText(FixtureLines());
+    WriteBytes(Ini(), original);
     Tmux t;
     ASSERT_TRUE(StartEditor(t));
     int at = 0;
@@ -471,7 +455,7 @@ TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
       t.Keys("Escape");
     }
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-    EXPECT_EQ(ReadFile(Ini()), original);
+    EXPECT_EQ(ReadBytes(Ini()), original);
     EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
   }
 }
@@ -485,7 +469,7 @@ TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
   int at = 0;
   Choose(t, at, 10);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-  const std::string saved = ReadFile(Ini());
+  const std::string saved = ReadBytes(Ini());
   EXPECT_EQ(saved.rfind("\r\n[GLOBAL]\r\nPathToTW=\r\n\r\n[PLANETS]\r\n", 0), 0u) << saved;
   EXPECT_NE(saved.find("\r\nDroppedFighterMode=OFFENSIVE\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\nTurnsPerDay=250\r\n"), std::string::npos);
@@ -493,8 +477,8 @@ TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
 }
 
 TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
-  const std::string original = Join(FixtureLines());
-  WriteFile(Ini(), original);
+  const std::string original = CrLfText(FixtureLines());
+  WriteBytes(Ini(), original);
   Tmux t;
   // No file may grow: the new GRAXIANS.INI cannot be written.
   ASSERT_TRUE(StartEditor(t, "trap '' XFSZ; ulimit -f 0; "));
@@ -503,9 +487,9 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
   ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
   t.Keys("Space");
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
-  EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
   // The engine programs go on reading the previous settings, not a file cut short.
-  EXPECT_EQ(ReadFile(Ini()), original);
+  EXPECT_EQ(ReadBytes(Ini()), original);
 }
 
 TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
@@ -515,8 +499,8 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
   };
   for (const Case c : {Case{"Ctrl-C", SIGINT}, Case{"SIGTERM", SIGTERM}}) {
     SCOPED_TRACE(c.name);
-    const std::string original = Join(FixtureLines());
-    WriteFile(Ini(), original);
+    const std::string original = CrLfText(FixtureLines());
+    WriteBytes(Ini(), original);
     Tmux t;
     ASSERT_TRUE(StartEditor(t));
     int at = 0;
@@ -527,7 +511,7 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
     } else {
       // The editor is the only child of the pane's shell.
       const std::string shell = std::to_string(t.PanePid());
-      const std::string children = ReadFile("/proc/" + shell + "/task/" + shell + "/children");
+      const std::string children = ReadBytes("/proc/" + shell + "/task/" + shell + "/children");
       const int pid = std::atoi(children.c_str());
       ASSERT_GT(pid, 0) << children;
       ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -536,7 +520,7 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
     const std::string after = t.Screen();
     EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
     EXPECT_EQ(after.find("PLANETARY"), std::string::npos) << after;
-    EXPECT_EQ(ReadFile(Ini()), original);
+    EXPECT_EQ(ReadBytes(Ini()), original);
   }
 }
 
@@ -545,8 +529,8 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
 TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
   for (const bool leave : {false, true}) {
     SCOPED_TRACE(leave ? "Ctrl-C while too small" : "made large enough again");
-    const std::string original = Join(FixtureLines());
-    WriteFile(Ini(), original);
+    const std::string original = CrLfText(FixtureLines());
+    WriteBytes(Ini(), original);
     Tmux t;
     ASSERT_TRUE(StartEditor(t));
     int at = 0;
@@ -557,16 +541,14 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     if (leave) {
       t.Keys("C-c");
       ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=130")) << t.Screen();
-      EXPECT_EQ(ReadFile(Ini()), original);
+      EXPECT_EQ(ReadBytes(Ini()), original);
       continue;
     }
     t.Resize(80, 25);
     ASSERT_TRUE(t.WaitFor("[F2 - PickList]")) << t.Screen();
     ASSERT_TRUE(t.WaitFor("Esc back")) << t.Screen();  // the last row, painted last
     const std::string back = t.Screen();
-    std::vector<std::string> rows;
-    std::istringstream lines(back);
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    const std::vector<std::string> rows = fixture::Lines(back);
     ASSERT_GE(rows.size(), 25u) << back;
     EXPECT_NE(rows[0].find("THE GRAXIANS CONFIGURATION UTILITY"), std::string::npos) << back;
     std::string desktop;
@@ -583,7 +565,7 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     t.Keys("F10");
     Choose(t, at, 10);
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-    EXPECT_NE(ReadFile(Ini()).find("\r\nInitialPlanetFuelOre=4321\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(Ini()).find("\r\nInitialPlanetFuelOre=4321\r\n"), std::string::npos);
   }
 }
 
