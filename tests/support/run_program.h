@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/console.h"
 #include "foundation/frame.h"
@@ -28,22 +29,40 @@ inline foundation::ModuleSettings TestSettings() {
   return s;
 }
 
-inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& settings,
+// How the program is started: its arguments, the fixed wall clock and the random seed.
+struct Start {
+  std::vector<std::string> args;
+  platform::DateTime clock{2026, 12, 22, 13, 7, 0, 0};
+  std::uint64_t seed = 11;
+};
+
+// The program in `dir` as its main runs it, with the settings it reads there itself.
+inline Run RunProgram(const fs::path& dir,
                       const std::function<int(foundation::EngineContext&)>& program,
-                      std::uint64_t seed = 11) {
+                      const Start& start, const foundation::ModuleSettings* settings = nullptr) {
   platform::StringOutput sink;
   Run run;
   {
     foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-    platform::FixedClock clock({2026, 12, 22, 13, 7, 0, 0});
-    platform::Random random(seed);
-    foundation::EngineContext ctx(dir, {}, clock, random, console);
-    ctx.settings = settings;
+    platform::FixedClock clock(start.clock);
+    platform::Random random(start.seed);
+    foundation::EngineContext ctx(dir, start.args, clock, random, console);
+    if (settings) ctx.settings = *settings;
     run.code = program(ctx);
   }
   run.screen = sink.Text();
   run.log = ReadBytes(dir / "GRAXIANS.LOG");
   return run;
+}
+
+// The same with `settings` in place before the frame reads GRAXIANS.INI: without the file
+// they stand.
+inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& settings,
+                      const std::function<int(foundation::EngineContext&)>& program,
+                      std::uint64_t seed = 11) {
+  Start start;
+  start.seed = seed;
+  return RunProgram(dir, program, start, &settings);
 }
 
 }  // namespace fixture

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/console.h"
-#include "platform/clock.h"
-#include "platform/random.h"
 #include "support/lines.h"
+#include "support/run_program.h"
 #include "support/universe.h"
 
 namespace {
@@ -31,23 +29,12 @@ long long ModTime(const std::filesystem::path& p) {
   return static_cast<long long>(st.st_mtime);
 }
 
-struct Outcome {
-  int code = -1;
-  std::string screen;  // plain lines as a pipe gets them
-};
-
-Outcome RunReset(const fixture::WorkingDir& dir, std::vector<std::string> args = {}) {
-  platform::StringOutput sink;
-  Outcome run;
-  {
-    foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-    platform::FixedClock clock({2026, 12, 22, 13, 5, 45, 0});
-    platform::Random random(7);
-    foundation::EngineContext ctx(dir.Root(), std::move(args), clock, random, console);
-    run.code = turnreset::RunTurnReset(ctx);
-  }
-  run.screen = sink.Text();
-  return run;
+fixture::Run RunReset(const fixture::WorkingDir& dir, std::vector<std::string> args = {}) {
+  fixture::Start start;
+  start.args = std::move(args);
+  start.clock = {2026, 12, 22, 13, 5, 45, 0};
+  start.seed = 7;
+  return fixture::RunProgram(dir.Root(), turnreset::RunTurnReset, start);
 }
 
 // The log's lines between the header and the elapsed-time line.
@@ -92,7 +79,7 @@ TEST_F(TurnReset, ResetsEmpireTradersByCaseSensitiveLoginText) {
   WriteHost(traders);
   std::string before = UsersBytes();
 
-  Outcome run = RunReset(dir);
+  fixture::Run run = RunReset(dir);
   ASSERT_EQ(run.code, 0);
 
   struct Want {
@@ -188,7 +175,7 @@ TEST_F(TurnReset, StopsWithTheFilesCodesAndKeepsEarlierTraders) {
   WriteHost({TraderRecord("A", "GRAXIAN1", 5, 1), TraderRecord("B", "GRAXIAN2", 5, 1)});
   u.config.Users = 3;
   fixture::WriteBytes(dir.Game() / "TWCFIG.DAT", fixture::Encode(u.config));
-  Outcome run = RunReset(dir);
+  fixture::Run run = RunReset(dir);
   EXPECT_EQ(run.code, 9);
   EXPECT_EQ(User(2).Turns, 250);
   EXPECT_NE(run.screen.find("**ERROR** [100] - Disk read error."), std::string::npos) << run.screen;
@@ -205,7 +192,7 @@ TEST_F(TurnReset, StopsWithTheFilesCodesAndKeepsEarlierTraders) {
 TEST_F(TurnReset, UnreadableParameterFileStopsWithZeroBeforeTheBanner) {
   WriteHost({TraderRecord("A", "GRAXIAN1", 5, 1)});
   std::string before = UsersBytes();
-  Outcome run = RunReset(dir, {"@missing.lst"});
+  fixture::Run run = RunReset(dir, {"@missing.lst"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.screen, "Error opening parameter file: missing.lst.\n");
   EXPECT_EQ(UsersBytes(), before);
