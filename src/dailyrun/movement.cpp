@@ -65,7 +65,8 @@ struct Course {
   bool valid = false;
 };
 
-// The course shown to the operator, with what his ship's class pays for it.
+// Shows the course to the operator (with the turns the ship in the buffer pays for it) and
+// hands it to the movement loops.
 Course ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
   const navigation::PlottedCourse plot = empire::ShowCourse(
       day.navigator, from, to, day.ship.ShipClass, day.Settings(), day.Console());
