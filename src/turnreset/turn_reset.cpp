@@ -17,8 +17,9 @@ const foundation::ProgramHelp kTurnResetHelp{
     "Arguments NAME:VALUE, or the lines of a parameter file named after @, are read\n"
     "and kept; none changes what the program does.\n"
     "Exit codes: 0 done; 1 the game configuration could not be read; 98 the backup\n"
-    "into GRAXBACK could not be made; host file errors end the program with that\n"
-    "file's code (TWUSER.DAT 9).\n",
+    "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
+    "here or on the game; host file errors end the program with that file's code\n"
+    "(TWUSER.DAT 9).\n",
     "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {

@@ -246,13 +246,13 @@ fixture::Run PlayDay(const fs::path& dir, dailyrun::RecordScan scan, std::uint64
       [scan](foundation::EngineContext& ctx) { return dailyrun::RunDailyRunBy(ctx, scan); }, seed);
 }
 
-// What the rounds together must have played (on the screen, in the log or the journal), so that the
-// comparison covers each path.
+// What the rounds together must have played (on the screen, in the log or the journal), so
+// that the comparison covers each path.
 struct Seen {
   std::map<std::string, int> events;
-  void Count(const std::string& screen) {
+  void Count(const std::string& text) {
     for (const char* what : kEvents) {
-      if (screen.find(what) != std::string::npos) ++events[what];
+      if (text.find(what) != std::string::npos) ++events[what];
     }
   }
   static constexpr const char* kEvents[] = {

@@ -243,6 +243,10 @@ TEST_F(BackupE2e, KeepsTheNewestAndNoneWhenOffOrOnADayOff) {
 
 TEST_F(BackupE2e, AFailedBackupStopsTheRunBeforeAnythingIsWritten) {
   const auto check = [&](const std::string& program) {
+    // The run's lock files, made once and left in place, hold nothing.
+    for (const fs::path& lock : {Tw() / "GRAXGAME.LCK", Module() / "GRAXIANS.LCK"}) {
+      WriteBytes(lock, "");
+    }
     const auto tw = Snapshot(Tw());
     auto module = Snapshot(Module());
     const Result r = Run(program);

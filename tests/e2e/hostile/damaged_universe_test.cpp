@@ -1,6 +1,7 @@
-// Generated universes damaged at random (seeded): whatever the bytes, the installer, the turn
-// reset and the uninstaller end with one of their exit codes and keep to the records they own:
-// no host file changes its size and nothing past the counts of the configuration is written.
+// Generated universes damaged at random (seeded): whatever the bytes, the installer, the daily
+// run, the turn reset and the uninstaller end with one of their exit codes and keep to the
+// records they own: no host file changes its size and nothing past the counts of the
+// configuration is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "dailyrun/day.h"
+#include "foundation/settings.h"
 #include "host/records.h"
-#include "support/universe.h"
 #include "install/installer.h"
-#include "support/run_program.h"
 #include "platform/random.h"
+#include "support/run_program.h"
+#include "support/universe.h"
 #include "tools/universe_generator.h"
 #include "turnreset/turn_reset.h"
 #include "uninstall/uninstaller.h"
@@ -129,6 +132,21 @@ std::vector<std::string> Trespasses(const fs::path& dir, const std::vector<std::
   return out;
 }
 
+// Every day a day to run and restock, a few turns.
+void WriteDailySettings(const fs::path& dir) {
+  foundation::EditorSettings s;
+  s.ANSIInLog = "N";
+  s.EnableSound = "N";
+  s.BackupsToKeep = 0;
+  s.TurnsPerDay = 20;
+  struct Quiet : foundation::SettingsWindows {
+    void Message(std::string_view) override {}
+    void OpenStatus(std::string_view) override {}
+    void CloseStatus() override {}
+  } windows;
+  foundation::SaveSettings(s, dir, windows);
+}
+
 TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
   tools::GeneratorOptions options;
   options.sectors = 60;
@@ -138,12 +156,18 @@ TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
 
   const std::set<int> codes = {0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 99};
   using Program = int (*)(foundation::EngineContext&);
-  const struct {
+  struct Step {
     const char* name;
     Program run;
-  } programs[] = {{"graxinst", install::RunInstaller},
-                  {"graxturn", turnreset::RunTurnReset},
-                  {"graxunin", uninstall::RunUninstaller}};
+  };
+  const Step install = {"graxinst", install::RunInstaller};
+  const Step day = {"graxians", dailyrun::RunDailyRun};
+  const Step turns = {"graxturn", turnreset::RunTurnReset};
+  const Step remove = {"graxunin", uninstall::RunUninstaller};
+  // The daily run plays on the damaged empire, or on what the installer made of the damage.
+  const Step onFresh[] = {install, day, turns, remove};
+  const Step onInstalled[] = {day, remove, turns, install};
+  int played = 0;
   for (std::uint64_t round = 0; round < 24; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fixture::TempDir dir;
@@ -156,18 +180,25 @@ TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
           fixture::RunProgram(dir.Path(), fixture::TestSettings(), install::RunInstaller).code, 0);
     }
     Damage(dir.Path(), random);
-    // The uninstaller goes first on an installed empire, last after an installation.
-    for (std::size_t k = 0; k < std::size(programs); ++k) {
-      const auto& program = programs[round % 2 == 1 ? std::size(programs) - 1 - k : k];
+    for (const Step& program : round % 2 == 1 ? onInstalled : onFresh) {
       SCOPED_TRACE(program.name);
       std::vector<std::string> before;
       for (const HostFile& f : kFiles) before.push_back(ReadBytes(dir.Path() / f.name));
+      // The daily run plays only on the days its settings name.
+      if (program.run == day.run) WriteDailySettings(dir.Path());
       const fixture::Run run =
           fixture::RunProgram(dir.Path(), fixture::TestSettings(), program.run, round);
+      fs::remove(dir.Path() / "GRAXIANS.INI");
+      if (program.run == day.run && run.code == 0 &&
+          run.log.find("Finished...") != std::string::npos) {
+        ++played;
+      }
       EXPECT_EQ(codes.count(run.code), 1u) << run.code << "\n" << run.screen;
       EXPECT_EQ(Trespasses(dir.Path(), before), std::vector<std::string>{}) << run.screen;
     }
   }
+  // Most damage still leaves a day to play.
+  EXPECT_GT(played, 4);
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include <filesystem>
 #include <string>
 
+#include "dailyrun/day.h"
 #include "empire/uninstall_file.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
+#include "install/installer.h"
 #include "platform/output.h"
+#include "platform/random.h"
+#include "support/run_program.h"
 #include "support/universe.h"
+#include "tools/universe_generator.h"
 
 namespace {
 
@@ -32,6 +37,49 @@ TEST(EndlessFiles, AreReadUpToABound) {
   ASSERT_EQ(reader.Open(dir.Path()), 0);
   empire::UninstallEntry entry;
   EXPECT_TRUE(reader.Next(entry));
+}
+
+// The daily run's module files as a device that never ends: read up to their bounds, a lane
+// file so read is no list of sectors and is made again, a state file so read names nothing.
+TEST(EndlessFiles, TheDailyRunReadsThemUpToABound) {
+  fixture::TempDir base;
+  tools::GeneratorOptions options;
+  options.sectors = 60;
+  ASSERT_FALSE(tools::ResolveOptions(options).has_value());
+  platform::Random generator(5);
+  ASSERT_FALSE(
+      tools::WriteUniverse(base.Path(), tools::GenerateUniverse(options, generator)).has_value());
+  fixture::WriteBytes(base.Path() / "MAXHOPS.DAT", " 45\r\n");
+  ASSERT_EQ(fixture::RunProgram(base.Path(), fixture::TestSettings(), install::RunInstaller).code,
+            0);
+  foundation::EditorSettings s;
+  s.ANSIInLog = "N";
+  s.EnableSound = "N";
+  s.TurnsPerDay = 5;
+  struct Quiet : foundation::SettingsWindows {
+    void Message(std::string_view) override {}
+    void OpenStatus(std::string_view) override {}
+    void CloseStatus() override {}
+  } windows;
+  ASSERT_TRUE(foundation::SaveSettings(s, base.Path(), windows));
+  const struct {
+    const char* file;
+    int code;
+  } cases[] = {{"FEDSPACE.DAT", 0}, {"0&9PORTS.DAT", 0}, {"GRAXIANS.DAT", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixture::TempDir dir;
+    fs::copy(base.Path(), dir.Path(), fs::copy_options::recursive);
+    fs::remove(dir.Path() / c.file);
+    fs::create_symlink("/dev/zero", dir.Path() / c.file);
+    const fixture::Run run =
+        fixture::RunProgram(dir.Path(), fixture::TestSettings(), dailyrun::RunDailyRun);
+    EXPECT_EQ(run.code, c.code) << run.screen;
+    // A lane file made again is a file of its own, the device left alone.
+    if (c.code == 0) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.Path() / c.file)));
+    }
+  }
 }
 
 }  // namespace
