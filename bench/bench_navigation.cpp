@@ -6,7 +6,6 @@
 //   0  twgen's universes, host files on disk (the lane computation reads them);
 //   1  denser ones, 2 to 6 warps per sector (4 on average), nine in ten both ways.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "empire/space_lane_setup.h"
 #include "foundation/console.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
@@ -32,6 +32,7 @@
 #include "platform/keyboard.h"
 #include "platform/output.h"
 #include "platform/random.h"
+#include "support/temp_dir.h"
 #include "tools/universe_generator.h"
 
 namespace {
@@ -82,7 +83,7 @@ struct Fixture {
   std::vector<WarpSlots> warps;
   std::array<int, 3> ports{};
   std::vector<std::pair<int, int>> pairs;
-  platform::StringOutput out;
+  fixture::TempDir temp;  // twgen's universes only
   Navigator nav;
 
   Fixture(int kind, int n) : sectors(n) {
@@ -93,9 +94,7 @@ struct Fixture {
       if (auto error = tools::ResolveOptions(options)) throw std::runtime_error(*error);
       platform::Random random(20261222 + static_cast<std::uint64_t>(n));
       tools::Universe universe = tools::GenerateUniverse(options, random);
-      std::string tmpl = (fs::temp_directory_path() / "grax-bench-XXXXXX").string();
-      if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary directory");
-      dir = tmpl;
+      dir = temp.Path();
       if (auto error = tools::WriteUniverse(dir / "tw", universe)) throw std::runtime_error(*error);
       warps = universe.map.warps;
       for (std::size_t i = 0; i < 3; ++i) ports[i] = universe.config.SpecialPortSectors[i];
@@ -104,15 +103,10 @@ struct Fixture {
       std::uniform_int_distribution<int> pick(2, n);
       for (int& p : ports) p = pick(rng);
     }
-    nav.AllocateWarpMap(out);
     nav.SetSectors(n);
     for (int s = 1; s <= n; ++s) nav.SetWarps(s, warps[static_cast<std::size_t>(s)]);
     std::uniform_int_distribution<int> pick(1, n);
     for (int i = 0; i < kPairs; ++i) pairs.emplace_back(pick(rng), pick(rng));
-  }
-  ~Fixture() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
   }
   double WarpsPerSector() const {
     long count = 0;
@@ -143,20 +137,21 @@ bool CheckExact(benchmark::State& state, Fixture& f, int bound, std::size_t coun
   f.nav.SetMaxCourseLength(bound);
   for (std::size_t i = 0; i < count; ++i) {
     const auto [from, to] = f.pairs[i];
-    const bool found = f.nav.FindCourse(from, to);
+    const auto course = f.nav.FindCourse(from, to);
+    const bool found = course.has_value();
+    const int hops = found ? course->hops : bound;
     const auto lit = navtest::LiteralFindCourse(f.warps, from, to, bound, kLiteralSteps);
     if (!lit.finished) {
       state.SkipWithError(("literal search unfinished after " + std::to_string(kLiteralSteps) +
                            " steps on course " + std::to_string(from) + " to " +
-                           std::to_string(to) +
-                           " (the fast one: " + std::to_string(f.nav.BestHops()) + " hops)")
+                           std::to_string(to) + " (the fast one: " + std::to_string(hops) +
+                           " hops)")
                               .c_str());
       return false;
     }
-    bool same = found == lit.found && f.nav.BestHops() == lit.hops;
+    bool same = found == lit.found && hops == lit.hops;
     for (int k = 1; same && found && k <= lit.hops + 1; ++k)
-      same =
-          f.nav.BestCourse()[static_cast<std::size_t>(k)] == lit.best[static_cast<std::size_t>(k)];
+      same = course->sectors[static_cast<std::size_t>(k)] == lit.best[static_cast<std::size_t>(k)];
     if (!same) {
       state.SkipWithError(("course " + std::to_string(from) + " to " + std::to_string(to) +
                            " differs from the literal search")
@@ -175,9 +170,9 @@ void BM_FastCourse(benchmark::State& state) {
   std::int64_t found = 0, hops = 0;
   for (auto _ : state) {
     const auto [from, to] = f.pairs[i++ % f.pairs.size()];
-    if (f.nav.FindCourse(from, to)) {
+    if (const auto course = f.nav.FindCourse(from, to)) {
       ++found;
-      hops += f.nav.BestHops();
+      hops += course->hops;
     }
   }
   state.counters["found%"] =
@@ -234,7 +229,8 @@ void BM_FastLaneCourses(benchmark::State& state) {
   int longest = 0;
   for (auto _ : state) {
     for (const auto& [from, to] : courses)
-      if (f.nav.FindCourse(from, to)) longest = std::max<int>(longest, f.nav.BestHops());
+      if (const auto course = f.nav.FindCourse(from, to))
+        longest = std::max<int>(longest, course->hops);
   }
   state.counters["longest"] = longest;
 }
@@ -273,11 +269,10 @@ void BM_ComputeSpaceLanes(benchmark::State& state) {
   foundation::ModuleSettings settings;
   platform::ScriptedKeyboard keys;
   Navigator nav;
-  nav.AllocateWarpMap(errors);
   navigation::SpaceLanes lanes;
-  navigation::LaneContext ctx{nav, files, settings, console, keys, work};
+  empire::LaneContext ctx{nav, lanes, files, settings, console, keys, work};
   bool all = true;
-  for (auto _ : state) all = lanes.ComputeSpaceLanes(ctx) && all;
+  for (auto _ : state) all = empire::ComputeSpaceLanes(ctx) && all;
   lanes.ReadLaneFile(work);
   state.counters["lanes"] = lanes.SpaceLaneCount();
   state.counters["allFound"] = all;
@@ -298,7 +293,6 @@ void NoCourse(benchmark::State& state, bool fast) {
     for (auto& w : cut[static_cast<std::size_t>(s)])
       if (w > half) w = 0;
   Navigator nav;
-  nav.AllocateWarpMap(f.out);
   nav.SetSectors(f.sectors);
   for (int s = 1; s <= f.sectors; ++s) nav.SetWarps(s, cut[static_cast<std::size_t>(s)]);
   nav.SetMaxCourseLength(bound);

@@ -1,13 +1,16 @@
 #include "dailyrun/day.h"
 
+#include "empire/course_report.h"
 #include "empire/names.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 
 namespace dailyrun {
 
-DayContext::DayContext(foundation::EngineContext& engine, navigation::Navigator& nav)
-    : ctx(engine), navigator(nav), notices(engine.Files(), engine.console, engine.clock) {}
+DayContext::DayContext(foundation::EngineContext& engine)
+    : ctx(engine),
+      navigator(empire::MakeNavigator(engine.console)),
+      notices(engine.Files(), engine.console, engine.clock) {}
 
 std::int16_t DayContext::EmpireOwner() const {
   return empire::EmpireOwnerCode(empire.Corp);

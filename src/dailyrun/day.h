@@ -25,10 +25,10 @@ enum class RecordScan { Indexed, Sweep };
 // Everything the day's steps share: the engine context, the empire, the navigation data, the
 // one buffer per host record type, and the values of the current arrival.
 struct DayContext {
-  DayContext(foundation::EngineContext& engine, navigation::Navigator& nav);
+  explicit DayContext(foundation::EngineContext& engine);
 
   foundation::EngineContext& ctx;
-  navigation::Navigator& navigator;
+  navigation::Navigator navigator;
   navigation::SpaceLanes lanes;
   empire::EmpireState empire;
 

@@ -1,16 +1,15 @@
 // graxians: the program's start-up after the frame, the decision of the day, the order of its
 // phases and the trader loop.
-#include <memory>
 #include <string>
 
 #include "base/colours.h"
 #include "dailyrun/day.h"
 #include "empire/backup.h"
+#include "empire/course_report.h"
 #include "empire/names.h"
+#include "empire/space_lane_setup.h"
 #include "host/host_files.h"
 #include "host/records.h"
-#include "navigation/space_lanes.h"
-#include "navigation/warp_map.h"
 #include "platform/exit.h"
 
 namespace dailyrun {
@@ -44,9 +43,9 @@ void Stop(DayContext& day, int code) {
 // The space lanes and the special ports' file, computed when missing or out of date.
 void PrepareNavigation(DayContext& day) {
   foundation::EngineContext& ctx = day.ctx;
-  navigation::LaneContext lanes{day.navigator,  day.Files(), ctx.settings,           ctx.console,
-                                ctx.Keyboard(), ctx.workDir, [&day] { day.Slice(); }};
-  if (day.lanes.LoadSpaceLanes(lanes) && day.lanes.CheckSpecialPortFile(lanes)) return;
+  empire::LaneContext lanes{day.navigator, day.lanes,      day.Files(), ctx.settings,
+                            ctx.console,   ctx.Keyboard(), ctx.workDir, [&day] { day.Slice(); }};
+  if (empire::LoadSpaceLanes(lanes) && empire::CheckSpecialPortFile(lanes)) return;
   day.Files().CloseAll();
   day.Status(LightRed() + "Unable to continue...");
   platform::EndProgram(kNavigationExit);
@@ -112,7 +111,7 @@ void RunDay(DayContext& day) {
   day.Console().ConfineFromCursor(23);
   day.Status("");
   day.Status(Green() + "\xAF Reading Sector data for course plotting...");
-  day.navigator.LoadWarpMap(day.Files(), day.Console(), [&day] { day.Slice(); });
+  empire::LoadWarpMap(day.navigator, day.Files(), day.Console(), [&day] { day.Slice(); });
   if (day.Settings().RestockToday) RunUpkeep(day);
   PlayTraders(day);
   day.Status(White() + "\xAF Finished... ");
@@ -121,7 +120,7 @@ void RunDay(DayContext& day) {
 void DailyRunBody(DayContext& day) {
   foundation::EngineContext& ctx = day.ctx;
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
-  navigation::CheckUniverseSize(day.Config(), ctx.console);
+  empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
   // A day off changes no host record and needs no backup.
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
@@ -145,11 +144,8 @@ int RunDailyRun(foundation::EngineContext& ctx) {
 }
 
 int RunDailyRunBy(foundation::EngineContext& ctx, RecordScan scan) {
-  auto navigator = std::make_shared<navigation::Navigator>();
-  foundation::EngineProgram program = DailyRunProgram();
-  program.startup = navigation::WarpMapStartup(navigator);
-  return foundation::RunEngineFrame(program, ctx, [navigator, scan](foundation::EngineContext& c) {
-    DayContext day(c, *navigator);
+  return foundation::RunEngineFrame(DailyRunProgram(), ctx, [scan](foundation::EngineContext& c) {
+    DayContext day(c);
     day.scan = scan;
     DailyRunBody(day);
   });

@@ -6,6 +6,7 @@
 #include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
+#include "empire/course_report.h"
 #include "empire/names.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -56,23 +57,23 @@ bool Explored(const DayContext& day, std::int32_t s) {
   return host::IsExplored(s, day.user, day.Config().Sectors);
 }
 
-void ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
-  day.navigator.ShowCourse(from, to, day.ship.ShipClass, day.Settings(), day.Console());
-}
-
-// The last plot as the movement loops use it. A direct hop (path calculations off) may name
-// a sector outside the universe; such a course cannot be flown.
+// A plotted course as the movement loops use it. A direct hop (path calculations off) may
+// name a sector outside the universe; such a course cannot be flown.
 struct Course {
   navigation::CourseArray path{};
   int hops = 0;
   bool valid = false;
 };
 
-Course TakeCourse(const DayContext& day) {
+// Shows the course to the operator (with the turns the ship in the buffer pays for it) and
+// hands it to the movement loops.
+Course ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
+  const navigation::PlottedCourse plot = empire::ShowCourse(
+      day.navigator, from, to, day.ship.ShipClass, day.Settings(), day.Console());
   Course c;
-  c.path = day.navigator.Course();
-  c.hops = day.navigator.CourseHops();
-  c.valid = day.navigator.HasCourse() && c.hops >= 0 && c.hops < navigation::kCourseSize;
+  c.path = plot.Course;
+  c.hops = plot.CourseHops;
+  c.valid = plot.HasCourse() && c.hops >= 0 && c.hops < navigation::kCourseSize;
   for (int i = 2; c.valid && i <= c.hops + 1; ++i) {
     c.valid = InUniverse(day, c.path[static_cast<std::size_t>(i)]);
   }
@@ -106,8 +107,7 @@ void AttemptHomeLine(DayContext& day, std::string_view indent) {
 }
 
 // Flies the plotted way home hop by hop while each hop can be paid.
-void FlyHome(DayContext& day, std::int32_t u) {
-  const Course home = TakeCourse(day);
+void FlyHome(DayContext& day, std::int32_t u, const Course& home) {
   for (int i = 2; i <= home.hops + 1; ++i) {
     day.Slice();
     if (WarpCost(day) > day.user.Turns || !home.valid) {
@@ -132,8 +132,7 @@ bool Pursue(DayContext& day, std::int32_t u, std::int32_t target) {
              Number(target) + Green() + "...");
   // His own ship first: the course shows what it costs him.
   ReadOwnShip(day);
-  ShowCourse(day, day.user.Sector, target);
-  const Course chase = TakeCourse(day);
+  const Course chase = ShowCourse(day, day.user.Sector, target);
   if (day.user.Turns < WarpCost(day) * (chase.hops + 1) || !chase.valid) {
     day.Status(Green() + "  \xAF " + Name(day) +
                " does not have enough turns left to reach sector " + Yellow() + Number(target) +
@@ -150,8 +149,7 @@ bool Pursue(DayContext& day, std::int32_t u, std::int32_t target) {
   }
   if (day.user.Turns <= 0) return false;
   AttemptHomeLine(day, "");
-  ShowCourse(day, day.user.Sector, day.empire.HomeSector);
-  FlyHome(day, u);
+  FlyHome(day, u, ShowCourse(day, day.user.Sector, day.empire.HomeSector));
   return true;
 }
 
@@ -211,8 +209,7 @@ void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s) {
 
 void ReturnHome(DayContext& day, std::int32_t u) {
   day.Status(Green() + "  \xAF " + Name(day) + " returns to his home sector...");
-  ShowCourse(day, day.user.Sector, day.empire.HomeSector);
-  const Course home = TakeCourse(day);
+  const Course home = ShowCourse(day, day.user.Sector, day.empire.HomeSector);
   // Each hop is made only while the turns would still pay for the whole course and one more.
   for (int i = 2; i <= home.hops + 1; ++i) {
     day.Slice();
@@ -255,8 +252,7 @@ void Hunt(DayContext& day, std::int32_t u) {
   }
   if (day.user.Turns < 1 || day.user.Sector == day.empire.HomeSector) return;
   AttemptHomeLine(day, "  ");
-  ShowCourse(day, day.user.Sector, day.empire.HomeSector);
-  FlyHome(day, u);
+  FlyHome(day, u, ShowCourse(day, day.user.Sector, day.empire.HomeSector));
 }
 
 bool SelectWarp(DayContext& day, std::int32_t u) {

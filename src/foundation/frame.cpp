@@ -140,7 +140,6 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.environment = DetectEnvironment();
     // A log still open when the program ends any other way gets its footer here.
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
-    if (program.startup) program.startup(ctx);
     if (program.readParameters) {
       ctx.parameters = ReadParameters(
           ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, ctx.console);

@@ -58,9 +58,6 @@ struct EngineProgram {
   bool dailyRun = false;
   // At the end: full-screen window, cursor at column 1, row 24 (not the turn reset).
   bool cursorToLine24 = true;
-  // Start-up of the program's own services after environment detection (the warp map);
-  // may install exit handlers in ctx.exitHandlers.
-  std::function<void(EngineContext&)> startup;
 };
 
 // Everything a program's body works with. Built by the caller (main or a test), filled by

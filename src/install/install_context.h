@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/markup.h"
+#include "empire/course_report.h"
 #include "empire/names.h"
 #include "empire/uninstall_file.h"
 #include "foundation/frame.h"
@@ -23,11 +24,11 @@ using empire::kNeutralZoneBeacon;
 using empire::kNeutralZoneName;
 
 struct InstallContext {
-  explicit InstallContext(foundation::EngineContext& engine, navigation::Navigator& nav)
-      : ctx(engine), navigator(nav) {}
+  explicit InstallContext(foundation::EngineContext& engine)
+      : ctx(engine), navigator(empire::MakeNavigator(engine.console)) {}
 
   foundation::EngineContext& ctx;
-  navigation::Navigator& navigator;
+  navigation::Navigator navigator;
   navigation::SpaceLanes lanes;
   empire::UninstallWriter uninstall;  // closed when it could not be created
   platform::TextFile stateFile;       // the new GRAXIANS.DAT while the installation writes it

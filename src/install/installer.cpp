@@ -1,20 +1,20 @@
 #include "install/installer.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/io_report.h"
 #include "base/text.h"
 #include "empire/backup.h"
+#include "empire/course_report.h"
 #include "empire/notices.h"
 #include "empire/roster.h"
+#include "empire/space_lane_setup.h"
 #include "empire/state_file.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "install/creation.h"
 #include "install/territory.h"
-#include "navigation/warp_map.h"
 #include "platform/country.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
@@ -219,7 +219,7 @@ void InstallerBody(InstallContext& in) {
   auto& ctx = in.ctx;
   ctx.console.ConfineFromCursor(23);
   // The territory's uninstall lines and the warp map hold at most 5000 sectors.
-  navigation::CheckUniverseSize(in.Files().Config(), ctx.console);
+  empire::CheckUniverseSize(in.Files().Config(), ctx.console);
 
   if (empire::UninstallFileExists(ctx.workDir)) {
     in.Status(
@@ -250,14 +250,13 @@ void InstallerBody(InstallContext& in) {
   empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
   in.Files().OpenAll();
 
-  navigation::LaneContext lanes{
-      in.navigator, in.Files(), ctx.settings, ctx.console, ctx.Keyboard(), ctx.workDir, [&ctx] {
-        ctx.ReleaseTimeSlice();
-      }};
+  empire::LaneContext lanes{
+      in.navigator, in.lanes,       in.Files(),  ctx.settings,
+      ctx.console,  ctx.Keyboard(), ctx.workDir, [&ctx] { ctx.ReleaseTimeSlice(); }};
   if (auto it = ctx.numbers.find(kMaxCourseLengthOption); it != ctx.numbers.end()) {
     lanes.maxCourseLength = static_cast<std::int32_t>(it->second);
   }
-  if (!in.lanes.LoadSpaceLanes(lanes)) platform::EndProgram(1);
+  if (!empire::LoadSpaceLanes(lanes)) platform::EndProgram(1);
 
   // Without the file the converted sectors could never get their names back: no host record
   // is written then.
@@ -295,11 +294,8 @@ foundation::EngineProgram InstallerProgram() {
 }
 
 int RunInstaller(foundation::EngineContext& ctx) {
-  auto navigator = std::make_shared<navigation::Navigator>();
-  foundation::EngineProgram program = InstallerProgram();
-  program.startup = navigation::WarpMapStartup(navigator);
-  return foundation::RunEngineFrame(program, ctx, [navigator](foundation::EngineContext& c) {
-    InstallContext in(c, *navigator);
+  return foundation::RunEngineFrame(InstallerProgram(), ctx, [](foundation::EngineContext& c) {
+    InstallContext in(c);
     InstallerBody(in);
   });
 }

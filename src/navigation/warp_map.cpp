@@ -1,17 +1,9 @@
 #include "navigation/warp_map.h"
 
 #include <algorithm>
-#include <new>
 
-#include "base/markup.h"
-#include "foundation/console.h"
-#include "foundation/frame.h"
-#include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/records.h"
-#include "host/tables.h"
-#include "platform/exit.h"
-#include "platform/output.h"
 
 namespace navigation {
 
@@ -22,67 +14,18 @@ constexpr std::size_t kMaxText = 255;
 
 }  // namespace
 
-void CheckUniverseSize(const host::GameConfigRecord& config, foundation::Console& console) {
-  if (config.Sectors <= kMaxSectors) return;
-  console.Status(
-      "{lightred}\xAF This universe has {lightgreen}{}{lightred} sectors; GRAXIANS navigates at "
-      "most {lightgreen}{}{lightred} sectors.",
-      config.Sectors, kMaxSectors);
-  platform::EndProgram(1);
-}
-
-Navigator::Navigator() = default;
-Navigator::~Navigator() = default;
-
-void Navigator::AllocateWarpMap(platform::Output& out) {
-  if (Allocated()) return;
-  try {
-    Allocate();
-  } catch (const std::bad_alloc&) {
-    // The map is one table, so either all of it exists or none.
-    ReleaseWarpMap();
-    out.Write("Insufficient Memory to create all pointers for WarpArray...\r\n");
-    out.Write("Last pointer created was #0...\r\n");
-    platform::EndProgram(1);
-  }
-}
-
-// Throws std::bad_alloc, leaving nothing allocated.
-void Navigator::Allocate() {
-  try {
-    warps_.assign(kMaxSectors + 1, WarpSlots{});
-    reverseStart_.assign(kMaxSectors + 2, 0);
-    reverseCursor_.assign(kMaxSectors + 2, 0);
-    reverseFrom_.assign(static_cast<std::size_t>(kMaxSectors) * kWarpSlots, 0);
-    distance_.assign(kMaxSectors + 1, 0);
-    stamp_.assign(kMaxSectors + 1, 0);
-    queue_.assign(kMaxSectors + 1, 0);
-    forward_.assign(kMaxSectors + 1, 0);
-    forwardStamp_.assign(kMaxSectors + 1, 0);
-    forwardQueue_.assign(kMaxSectors + 1, 0);
-    onCourse_.assign(kMaxSectors + 1, 0);
-  } catch (const std::bad_alloc&) {
-    ReleaseWarpMap();
-    throw;
-  }
-  generation_ = 0;
-  reverseDirty_ = true;
-}
-
-void Navigator::ReleaseWarpMap() {
-  std::vector<WarpSlots>().swap(warps_);
-  std::vector<std::int32_t>().swap(reverseStart_);
-  std::vector<std::int32_t>().swap(reverseCursor_);
-  std::vector<std::int16_t>().swap(reverseFrom_);
-  std::vector<std::int16_t>().swap(distance_);
-  std::vector<std::uint32_t>().swap(stamp_);
-  std::vector<std::int16_t>().swap(queue_);
-  std::vector<std::int16_t>().swap(forward_);
-  std::vector<std::uint32_t>().swap(forwardStamp_);
-  std::vector<std::int16_t>().swap(forwardQueue_);
-  std::vector<std::uint32_t>().swap(onCourse_);
-  reverseDirty_ = true;
-}
+Navigator::Navigator()
+    : warps_(kMaxSectors + 1),
+      reverseStart_(kMaxSectors + 2),
+      reverseCursor_(kMaxSectors + 2),
+      reverseFrom_(static_cast<std::size_t>(kMaxSectors) * kWarpSlots),
+      distance_(kMaxSectors + 1),
+      stamp_(kMaxSectors + 1),
+      queue_(kMaxSectors + 1),
+      forward_(kMaxSectors + 1),
+      forwardStamp_(kMaxSectors + 1),
+      forwardQueue_(kMaxSectors + 1),
+      onCourse_(kMaxSectors + 1) {}
 
 void Navigator::SetSectors(std::int32_t sectors) {
   sectors_ = std::clamp(sectors, std::int32_t{0}, kMaxSectors);
@@ -90,13 +33,12 @@ void Navigator::SetSectors(std::int32_t sectors) {
 }
 
 WarpSlots Navigator::Warps(std::int32_t sector) const {
-  if (!Allocated() || sector < 1 || sector > kMaxSectors) return WarpSlots{};
+  if (sector < 1 || sector > kMaxSectors) return WarpSlots{};
   return warps_[static_cast<std::size_t>(sector)];
 }
 
 void Navigator::SetWarps(std::int32_t sector, const WarpSlots& slots) {
   if (sector < 1 || sector > kMaxSectors) return;
-  if (!Allocated()) Allocate();
   warps_[static_cast<std::size_t>(sector)] = slots;
   reverseDirty_ = true;
 }
@@ -106,8 +48,22 @@ void Navigator::SetMaxCourseLength(std::int32_t hops) {
   maxCourseLength_ = hops;
 }
 
+void Navigator::ReadWarps(host::HostFiles& files, const std::function<void()>& releaseTimeSlice) {
+  SetSectors(files.Config().Sectors);
+  host::SectorRecord sector;
+  for (std::int32_t s = 1; s <= sectors_; ++s) {
+    files.ReadSector(s, sector);
+    warps_[static_cast<std::size_t>(s)] = sector.Warps;
+    if (releaseTimeSlice) releaseTimeSlice();
+  }
+  // Entries past the universe are never read by a search, but keep them clean all the same.
+  for (std::int32_t s = sectors_ + 1; s <= kMaxSectors; ++s)
+    warps_[static_cast<std::size_t>(s)] = WarpSlots{};
+  reverseDirty_ = true;
+}
+
 // For every sector the sectors that warp to it, once per slot that holds it.
-void Navigator::BuildReverseIndex() {
+void Navigator::BuildReverseIndex() const {
   std::fill(reverseStart_.begin(), reverseStart_.end(), 0);
   for (std::int32_t s = 1; s <= sectors_; ++s) {
     for (std::int16_t w : warps_[static_cast<std::size_t>(s)]) {
@@ -133,10 +89,8 @@ void Navigator::BuildReverseIndex() {
 // distances give the same course with a walk that takes, at every sector, the lowest slot
 // that lies one hop closer to the destination on some shortest course. The cost is bounded
 // by the size of the universe, not by the bound.
-bool Navigator::FindCourse(std::int32_t from, std::int32_t to) {
-  best_.fill(0);
-  bestHops_ = static_cast<std::int16_t>(maxCourseLength_);
-  if (!Allocated() || !Usable(from) || !Usable(to)) return false;
+std::optional<ShortestCourse> Navigator::FindCourse(std::int32_t from, std::int32_t to) const {
+  if (!Usable(from) || !Usable(to)) return std::nullopt;
   if (reverseDirty_) BuildReverseIndex();
   if (++generation_ == 0) {  // wrapped: old stamps could look current
     std::fill(stamp_.begin(), stamp_.end(), 0);
@@ -145,15 +99,16 @@ bool Navigator::FindCourse(std::int32_t from, std::int32_t to) {
     generation_ = 1;
   }
   const std::int32_t hops = from == to ? RoundTrip(from) : MeetHalfWay(from, to);
-  if (hops == 0) return false;
-  Walk(from, to, hops);
-  bestHops_ = static_cast<std::int16_t>(hops);
-  return true;
+  if (hops == 0) return std::nullopt;
+  ShortestCourse course;
+  course.hops = static_cast<std::int16_t>(hops);
+  Walk(from, to, hops, course.sectors);
+  return course;
 }
 
 // Back from the start to itself: distances to it over the reversed warps until a sector
 // that warps to it is among the start's own warps.
-std::int32_t Navigator::RoundTrip(std::int32_t start) {
+std::int32_t Navigator::RoundTrip(std::int32_t start) const {
   std::size_t head = 0, tail = 0;
   Label(stamp_, distance_, start, 0);
   queue_[tail++] = static_cast<std::int16_t>(start);
@@ -182,7 +137,7 @@ std::int32_t Navigator::RoundTrip(std::int32_t start) {
 // The first layer that reaches a sector the other side has reached fixes the length; it is
 // finished, so that both sides hold every sector within their depth, and the sectors of the
 // start's side that lie on a shortest course are marked for the walk.
-std::int32_t Navigator::MeetHalfWay(std::int32_t from, std::int32_t to) {
+std::int32_t Navigator::MeetHalfWay(std::int32_t from, std::int32_t to) const {
   std::size_t fHead = 0, fTail = 0, bHead = 0, bTail = 0;
   Label(forwardStamp_, forward_, from, 0);
   forwardQueue_[fTail++] = static_cast<std::int16_t>(from);
@@ -246,8 +201,9 @@ std::int32_t Navigator::MeetHalfWay(std::int32_t from, std::int32_t to) {
 // Position by position, the lowest slot whose sector is on a shortest course at the next
 // position: by its distance to the destination where that side reached it, else by the marks
 // of the start's side.
-void Navigator::Walk(std::int32_t from, std::int32_t to, std::int32_t hops) {
-  best_[1] = static_cast<std::int16_t>(from);
+void Navigator::Walk(std::int32_t from, std::int32_t to, std::int32_t hops,
+                     CourseArray& course) const {
+  course[1] = static_cast<std::int16_t>(from);
   std::int32_t at = from;
   for (std::int32_t pos = 1; pos < hops; ++pos) {
     const std::int32_t left = hops - pos;
@@ -265,9 +221,9 @@ void Navigator::Walk(std::int32_t from, std::int32_t to, std::int32_t hops) {
       }
     }
     at = next;
-    best_[static_cast<std::size_t>(pos) + 1] = static_cast<std::int16_t>(at);
+    course[static_cast<std::size_t>(pos) + 1] = static_cast<std::int16_t>(at);
   }
-  best_[static_cast<std::size_t>(hops) + 1] = static_cast<std::int16_t>(to);
+  course[static_cast<std::size_t>(hops) + 1] = static_cast<std::int16_t>(to);
 }
 
 std::string CourseToText(const CourseArray& course, int hops) {
@@ -281,99 +237,28 @@ std::string CourseToText(const CourseArray& course, int hops) {
   return text;
 }
 
-bool Navigator::HasCourse() const {
-  return !courseText_.empty() && courseText_[0] >= '1' && courseText_[0] <= '9';
+bool PlottedCourse::HasCourse() const {
+  return !CourseText.empty() && CourseText[0] >= '1' && CourseText[0] <= '9';
 }
 
-void Navigator::ClearResult() {
-  best_.fill(0);
-  course_.fill(0);
-  courseText_.clear();
-}
-
-void Navigator::LoadWarpMap(host::HostFiles& files, foundation::Console& console,
-                            const std::function<void()>& releaseTimeSlice) {
-  const host::GameConfigRecord& config = files.Config();
-  CheckUniverseSize(config, console);
-  if (!Allocated()) Allocate();
-  console.ScreenStatus(
-      "{magenta}Interlink established with {lightmagenta}GRAXIAN{magenta} Navigation system...");
-  console.ScreenStatus("{magenta}Sector transit information being downloaded.");
-  console.ScreenStatus("");
-  SetSectors(config.Sectors);
-  host::SectorRecord sector;
-  for (std::int32_t s = 1; s <= sectors_; ++s) {
-    files.ReadSector(s, sector);
-    warps_[static_cast<std::size_t>(s)] = sector.Warps;
-    if (releaseTimeSlice) releaseTimeSlice();
-  }
-  // Entries past the universe are never read by a search, but keep them clean all the same.
-  for (std::int32_t s = sectors_ + 1; s <= kMaxSectors; ++s)
-    warps_[static_cast<std::size_t>(s)] = WarpSlots{};
-  reverseDirty_ = true;
-  console.ScreenStatus("{magenta}Transmission complete, ready for warp calculations.");
-}
-
-void Navigator::PlotCourse(std::int32_t from, std::int32_t to,
-                           const foundation::ModuleSettings& settings,
-                           foundation::Console& console) {
-  ClearResult();
-  if (!settings.EnablePathCalculations) {
-    // No search, so the cursor stays where the caller left it.
-    courseHops_ = 1;
-    course_[1] = static_cast<std::int16_t>(from);
-    course_[2] = static_cast<std::int16_t>(to);
-    courseText_ = std::to_string(from) + "\xAF" + std::to_string(to);
-    return;
-  }
-  if (FindCourse(from, to)) {
-    courseHops_ = bestHops_;
-    course_ = best_;
-    courseText_ = CourseToText(course_, courseHops_);
+PlottedCourse PlotCourse(const Navigator& navigator, std::int32_t from, std::int32_t to,
+                         bool pathCalculations) {
+  PlottedCourse plot;
+  if (!pathCalculations) {
+    plot.CourseHops = 1;
+    plot.Course[1] = static_cast<std::int16_t>(from);
+    plot.Course[2] = static_cast<std::int16_t>(to);
+    plot.CourseText = std::to_string(from) + "\xAF" + std::to_string(to);
+  } else if (const auto found = navigator.FindCourse(from, to)) {
+    plot.CourseHops = found->hops;
+    plot.Course = found->sectors;
+    plot.CourseText = CourseToText(plot.Course, plot.CourseHops);
   } else {
-    courseHops_ = bestHops_;
-    courseText_ = "No path available within " + std::to_string(maxCourseLength_) + " hops.";
+    plot.CourseHops = static_cast<std::int16_t>(navigator.MaxCourseLength());
+    plot.CourseText =
+        "No path available within " + std::to_string(navigator.MaxCourseLength()) + " hops.";
   }
-  console.GotoXY(1, console.Screen().WhereY());
-}
-
-bool Navigator::ShowCourse(std::int32_t from, std::int32_t to, int shipClass,
-                           const foundation::ModuleSettings& settings,
-                           foundation::Console& console) {
-  if (!settings.EnablePathCalculations) {
-    PlotCourse(from, to, settings, console);
-    return true;
-  }
-  console.ScreenStatus("{blinklightblue}Computing shortest path...");
-  PlotCourse(from, to, settings, console);
-  console.GotoXY(1, console.Screen().WhereY() - 1);
-  console.ScreenStatus("{lightblue}Computed.                 ");
-
-  const std::string length =
-      shipClass == 0 ? base::Paint("{} hops", courseHops_)
-                     : base::Paint("{} hops, {} turns", courseHops_,
-                                   courseHops_ * host::ShipClassOrPod(shipClass).TurnsPerWarp);
-  console.ScreenStatus(
-      "{green}The shortest path {magenta}({}) {green}from sector {lightgreen}{}{green} to sector "
-      "{lightgreen}{}{green} is{lightgreen}:",
-      length, from, to);
-
-  const bool result = HasCourse();
-  if (result) {
-    console.Status("{yellow}{}", courseText_);
-  } else {
-    console.Status("{blinklightred}{}", courseText_);
-  }
-  console.ScreenStatus("");
-  return result;
-}
-
-std::function<void(foundation::EngineContext&)> WarpMapStartup(
-    std::shared_ptr<Navigator> navigator) {
-  return [navigator = std::move(navigator)](foundation::EngineContext& c) {
-    navigator->AllocateWarpMap(c.console);
-    c.exitHandlers.Install([navigator] { navigator->ReleaseWarpMap(); });
-  };
+  return plot;
 }
 
 }  // namespace navigation

@@ -1,13 +1,11 @@
 #include "turnreset/turn_reset.h"
 
-#include <memory>
 #include <string>
 
 #include "base/text.h"
 #include "empire/backup.h"
 #include "empire/names.h"
 #include "host/records.h"
-#include "navigation/warp_map.h"
 
 namespace turnreset {
 
@@ -72,10 +70,7 @@ foundation::EngineProgram TurnResetProgram() {
 }
 
 int RunTurnReset(foundation::EngineContext& ctx) {
-  auto navigator = std::make_shared<navigation::Navigator>();
-  foundation::EngineProgram program = TurnResetProgram();
-  program.startup = navigation::WarpMapStartup(navigator);
-  return foundation::RunEngineFrame(program, ctx, TurnResetBody);
+  return foundation::RunEngineFrame(TurnResetProgram(), ctx, TurnResetBody);
 }
 
 }  // namespace turnreset

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "empire/notices.h"
 #include "host/host_files.h"
 #include "navigation/space_lanes.h"
-#include "navigation/warp_map.h"
 #include "platform/country.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
@@ -369,10 +367,7 @@ foundation::EngineProgram UninstallerProgram() {
 }
 
 int RunUninstaller(foundation::EngineContext& ctx) {
-  auto navigator = std::make_shared<navigation::Navigator>();
-  foundation::EngineProgram program = UninstallerProgram();
-  program.startup = navigation::WarpMapStartup(navigator);
-  return foundation::RunEngineFrame(program, ctx, [](foundation::EngineContext& c) {
+  return foundation::RunEngineFrame(UninstallerProgram(), ctx, [](foundation::EngineContext& c) {
     UninstallContext un(c);
     UninstallerBody(un);
   });

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace base {
 namespace {
 
@@ -113,8 +115,8 @@ TEST(Text, Bits) {
 
 TEST(Text, FileExists) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "grax_file_exists";
-  fs::remove_all(dir);
+  const fixture::TempDir temp;
+  const fs::path& dir = temp.Path();
   fs::create_directories(dir / "SUB");
   std::ofstream(dir / "GRAXIANS.UI") << "x";
   std::ofstream(dir / "SUB" / "twcfig.dat") << "x";
@@ -134,7 +136,6 @@ TEST(Text, FileExists) {
   std::ofstream(dir / longName) << "x";
   EXPECT_TRUE(FileExists(dir, longName + std::string(7, ' ') + "IGNORED"));
   EXPECT_FALSE(FileExists(dir, longName + "XXXXXXX" + "IGNORED"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

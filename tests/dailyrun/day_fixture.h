@@ -7,10 +7,10 @@
 #include <string>
 
 #include "dailyrun/day.h"
+#include "empire/course_report.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
 #include "host/host_files.h"
-#include "navigation/warp_map.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
 #include "platform/output.h"
@@ -45,9 +45,8 @@ class Day {
         std::make_unique<host::HostFiles>(dir_.Path(), settings.PathToTW, console_, clock_);
     ctx_.files->ReadConfig();
     ctx_.files->OpenAll();
-    navigator_.AllocateWarpMap(console_);
-    navigator_.LoadWarpMap(*ctx_.files, console_);
-    day_ = std::make_unique<dailyrun::DayContext>(ctx_, navigator_);
+    day_ = std::make_unique<dailyrun::DayContext>(ctx_);
+    empire::LoadWarpMap(day_->navigator, *ctx_.files, console_);
     day_->empire.HomeSector = home;
     day_->empire.Corp = corp;
     sink_.Clear();
@@ -91,7 +90,6 @@ class Day {
   platform::FixedClock clock_;
   platform::Random random_;
   foundation::EngineContext ctx_;
-  navigation::Navigator navigator_;
   std::unique_ptr<dailyrun::DayContext> day_;
 };
 

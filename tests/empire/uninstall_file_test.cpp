@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 using namespace empire;
 
@@ -16,20 +18,9 @@ namespace {
 
 class UninstallFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "grax-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Contents(const char* name = "GRAXIANS.UI") {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path dir_;
+  std::string Contents(const char* name = "GRAXIANS.UI") { return temp_.Read(name); }
+  fixture::TempDir temp_;
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST(UninstallLine, NumberInFourColumnsThenTheNameAsStored) {

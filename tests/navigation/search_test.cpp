@@ -1,12 +1,11 @@
 // The fast course search against the literal depth-first search on many small universes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "foundation/console.h"
-#include "foundation/settings.h"
 #include "literal_search.h"
 #include "navigation/warp_map.h"
 
@@ -100,31 +99,33 @@ std::string Describe(const Universe& u, int from, int to, int bound) {
 
 // Returns false (with a failure) on the first difference.
 bool AgreeWithLiteral(Navigator& nav, const Universe& u, int from, int to, int bound,
-                      int* ties = nullptr) {
-  static foundation::Console console;
-  static const foundation::ModuleSettings settings;
+                      int* ties = nullptr, int* found = nullptr) {
   nav.SetMaxCourseLength(bound);
-  nav.PlotCourse(from, to, settings, console);
-  const std::string text = nav.CourseText();
-  const bool found = nav.FindCourse(from, to);
+  const navigation::PlottedCourse plot = navigation::PlotCourse(nav, from, to, true);
+  const std::optional<navigation::ShortestCourse> course = nav.FindCourse(from, to);
   const auto lit = navtest::LiteralFindCourse(u.clean, from, to, bound);
   const std::string where = Describe(u, from, to, bound);
   if (ties && lit.ties > 0) ++*ties;
-  EXPECT_EQ(found, lit.found) << where;
-  EXPECT_EQ(nav.BestHops(), lit.hops) << where;
-  if (found != lit.found || nav.BestHops() != lit.hops) return false;
+  if (found && course) ++*found;
+  EXPECT_EQ(course.has_value(), lit.found) << where;
+  EXPECT_EQ(plot.CourseHops, lit.hops) << where;
+  if (course.has_value() != lit.found || plot.CourseHops != lit.hops) return false;
+  if (course) {
+    EXPECT_EQ(course->hops, lit.hops) << where;
+  }
   const std::string litText = lit.found
                                   ? navtest::LiteralCourseText(lit, to)
                                   : "No path available within " + std::to_string(bound) + " hops.";
-  EXPECT_EQ(text, litText) << where;
-  if (text != litText) return false;
+  EXPECT_EQ(plot.CourseText, litText) << where;
+  if (plot.CourseText != litText) return false;
   for (int i = 1; i <= navigation::kCourseSize; ++i) {
     // The literal search copies its whole working course; only the course itself counts.
     const std::int16_t want =
         lit.found && i <= lit.hops + 1 ? lit.best[static_cast<std::size_t>(i)] : 0;
-    if (nav.BestCourse()[static_cast<std::size_t>(i)] != want) {
-      ADD_FAILURE() << "position " << i << " is " << nav.BestCourse()[static_cast<std::size_t>(i)]
-                    << ", literal " << want << "\n"
+    const std::int16_t got = course ? course->sectors[static_cast<std::size_t>(i)] : 0;
+    if (got != want || plot.Course[static_cast<std::size_t>(i)] != want) {
+      ADD_FAILURE() << "position " << i << " is " << got << " (plotted "
+                    << plot.Course[static_cast<std::size_t>(i)] << "), literal " << want << "\n"
                     << where;
       return false;
     }
@@ -154,9 +155,8 @@ TEST(CourseSearch, AgreesWithLiteralSearchOnRandomUniverses) {
                                  std::uniform_int_distribution<int>(4, n > 40 ? 8 : 10)(rng)};
       if (!hostLike) bounds.push_back(255);
       for (int bound : bounds) {
-        if (!AgreeWithLiteral(nav, u, from, to, bound, &ties)) return;
+        if (!AgreeWithLiteral(nav, u, from, to, bound, &ties, &found)) return;
         ++compared;
-        found += nav.BestHops() <= bound && nav.BestCourse()[1] != 0;
       }
     }
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/io_error.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -22,25 +23,14 @@ namespace {
 
 class DosFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "grax-dos-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    ClearIoFaults();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { ClearIoFaults(); }
   void Put(const fs::path& rel, std::string_view bytes) {
     fs::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel, std::ios::binary) << bytes;
+    fixture::WriteBytes(dir_ / rel, bytes);
   }
-  std::string Get(const fs::path& rel) {
-    std::ifstream in(dir_ / rel, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path dir_;
+  std::string Get(const fs::path& rel) { return fixture::ReadBytes(dir_ / rel); }
+  fixture::TempDir temp_;
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(DosFilesTest, UpperCasedPathsFindLowerCaseEntries) {

@@ -11,7 +11,8 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/random.h"
-#include "support/universe.h"
+#include "support/lines.h"
+#include "support/temp_dir.h"
 
 namespace fixture {
 
@@ -28,17 +29,25 @@ inline foundation::ModuleSettings TestSettings() {
   return s;
 }
 
-inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& settings,
+// How the program is started: its arguments, the fixed wall clock and the random seed.
+struct Start {
+  std::vector<std::string> args;
+  platform::DateTime clock{2026, 12, 22, 13, 7, 0, 0};
+  std::uint64_t seed = 11;
+};
+
+// The program in `dir` as its main runs it, with the settings it reads there itself.
+inline Run RunProgram(const fs::path& dir,
                       const std::function<int(foundation::EngineContext&)>& program,
-                      std::uint64_t seed = 11) {
+                      const Start& start, const foundation::ModuleSettings* settings = nullptr) {
   platform::StringOutput sink;
   Run run;
   {
     foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-    platform::FixedClock clock({2026, 12, 22, 13, 7, 0, 0});
-    platform::Random random(seed);
-    foundation::EngineContext ctx(dir, {}, clock, random, console);
-    ctx.settings = settings;
+    platform::FixedClock clock(start.clock);
+    platform::Random random(start.seed);
+    foundation::EngineContext ctx(dir, start.args, clock, random, console);
+    if (settings) ctx.settings = *settings;
     // The programs' own work: backups, tested on their own, would also meet the faults
     // these runs inject into files of the same names.
     ctx.adjustSettings = [](foundation::ModuleSettings& s) { s.BackupsToKeep = 0; };
@@ -49,24 +58,14 @@ inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& set
   return run;
 }
 
-// The lines of a CR LF text.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return out;
-}
-
-// Whether `lines` appear in `text` one after the other, each a whole line.
-inline bool HasLines(const std::string& text, const std::vector<std::string>& lines) {
-  std::string block;
-  for (const auto& l : lines) block += l + "\r\n";
-  return ("\r\n" + text).find("\r\n" + block) != std::string::npos;
+// The same with `settings` in place before the frame reads GRAXIANS.INI: without the file
+// they stand.
+inline Run RunProgram(const fs::path& dir, const foundation::ModuleSettings& settings,
+                      const std::function<int(foundation::EngineContext&)>& program,
+                      std::uint64_t seed = 11) {
+  Start start;
+  start.seed = seed;
+  return RunProgram(dir, program, start, &settings);
 }
 
 }  // namespace fixture

@@ -1,62 +1,43 @@
 #pragma once
-// A small host universe on disk for the notice, installer and uninstaller tests: the records
-// are built in memory, written as the host files of a temporary directory, and read back.
-#include <stdlib.h>
-
+// A small host universe on disk: the records are built in memory, written as the host files
+// of a directory, and read back. Every file is listed once, in Universe::HostFiles.
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "host/records.h"
+#include "support/temp_dir.h"
 
 namespace fixture {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "graxinst-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-inline std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// One record's bytes, and record n of a file's bytes.
+template <class R>
+std::string Encode(const R& record) {
+  std::array<std::uint8_t, R::kSize> buf{};
+  record.Encode(std::span<std::uint8_t, R::kSize>(buf));
+  return std::string(reinterpret_cast<const char*>(buf.data()), buf.size());
 }
 
-inline void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+template <class R>
+R RecordAt(std::string_view bytes, std::size_t n) {
+  std::array<std::uint8_t, R::kSize> buf{};
+  for (std::size_t i = 0; i < R::kSize; ++i)
+    buf[i] = static_cast<std::uint8_t>(bytes.at(n * R::kSize + i));
+  return R::Decode(std::span<const std::uint8_t, R::kSize>(buf));
 }
 
 template <class R>
 std::string EncodeAll(const std::vector<R>& records) {
   std::string out;
-  std::array<std::uint8_t, R::kSize> buf{};
-  for (const R& r : records) {
-    r.Encode(std::span<std::uint8_t, R::kSize>(buf));
-    out.append(reinterpret_cast<const char*>(buf.data()), buf.size());
-  }
+  for (const R& r : records) out += Encode(r);
   return out;
 }
 
@@ -64,19 +45,9 @@ template <class R>
 std::vector<R> DecodeAll(const fs::path& file) {
   const std::string bytes = ReadBytes(file);
   std::vector<R> out;
-  for (std::size_t at = 0; at + R::kSize <= bytes.size(); at += R::kSize) {
-    std::array<std::uint8_t, R::kSize> buf{};
-    for (std::size_t i = 0; i < R::kSize; ++i) buf[i] = static_cast<std::uint8_t>(bytes[at + i]);
-    out.push_back(R::Decode(std::span<const std::uint8_t, R::kSize>(buf)));
-  }
+  for (std::size_t n = 0; (n + 1) * R::kSize <= bytes.size(); ++n)
+    out.push_back(RecordAt<R>(bytes, n));
   return out;
-}
-
-inline const std::vector<std::string>& HostFileNames() {
-  static const std::vector<std::string> names = {"TWCFIG.DAT", "TWUSER.DAT", "TWSHIP.DAT",
-                                                 "TWSMF.DAT",  "TWPLAN.DAT", "TWCORP.DAT",
-                                                 "TWPORT.DAT", "TWSECT.DAT", "TWOPENG.DAT"};
-  return names;
 }
 
 // Records 0..count of each file (record 0 unused but present, as the host game writes them).
@@ -133,6 +104,12 @@ struct Universe {
   void Nebula(std::initializer_list<int> list, std::string_view name) {
     for (int s : list) sectors[static_cast<std::size_t>(s)].Nebula.Set(name);
   }
+  // `traders` become records 1 and on, and their number the configuration's.
+  void SetTraders(const std::vector<host::UserRecord>& traders) {
+    users.assign(1, host::UserRecord{});
+    users.insert(users.end(), traders.begin(), traders.end());
+    config.Users = static_cast<std::int16_t>(traders.size());
+  }
   host::UserRecord& Trader(int n, std::string_view name, std::string_view login, int corp = 0) {
     auto& u = users[static_cast<std::size_t>(n)];
     u.Name.Set(name);
@@ -143,29 +120,104 @@ struct Universe {
     return u;
   }
 
+  // The host file table: every file with the records it holds, TWCFIG.DAT's one record
+  // first. `visit(name, records)` gets a GameConfigRecord or a vector of records.
+  template <class Self, class Visit>
+  static void HostFiles(Self& u, Visit&& visit) {
+    visit("TWCFIG.DAT", u.config);
+    visit("TWUSER.DAT", u.users);
+    visit("TWSHIP.DAT", u.ships);
+    visit("TWSMF.DAT", u.messages);
+    visit("TWPLAN.DAT", u.planets);
+    visit("TWCORP.DAT", u.corps);
+    visit("TWPORT.DAT", u.ports);
+    visit("TWSECT.DAT", u.sectors);
+    visit("TWOPENG.DAT", u.journal);
+  }
+
   void Write(const fs::path& dir) const {
-    WriteBytes(dir / "TWCFIG.DAT", EncodeAll(std::vector<host::GameConfigRecord>{config}));
-    WriteBytes(dir / "TWUSER.DAT", EncodeAll(users));
-    WriteBytes(dir / "TWSHIP.DAT", EncodeAll(ships));
-    WriteBytes(dir / "TWSECT.DAT", EncodeAll(sectors));
-    WriteBytes(dir / "TWPLAN.DAT", EncodeAll(planets));
-    WriteBytes(dir / "TWPORT.DAT", EncodeAll(ports));
-    WriteBytes(dir / "TWCORP.DAT", EncodeAll(corps));
-    WriteBytes(dir / "TWSMF.DAT", EncodeAll(messages));
-    WriteBytes(dir / "TWOPENG.DAT", EncodeAll(journal));
+    HostFiles(*this, [&](std::string_view name, const auto& records) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(records)>, host::GameConfigRecord>) {
+        WriteBytes(dir / name, Encode(records));
+      } else {
+        WriteBytes(dir / name, EncodeAll(records));
+      }
+    });
   }
 
   void Read(const fs::path& dir) {
-    config = DecodeAll<host::GameConfigRecord>(dir / "TWCFIG.DAT").at(0);
-    users = DecodeAll<host::UserRecord>(dir / "TWUSER.DAT");
-    ships = DecodeAll<host::ShipRecord>(dir / "TWSHIP.DAT");
-    sectors = DecodeAll<host::SectorRecord>(dir / "TWSECT.DAT");
-    planets = DecodeAll<host::PlanetRecord>(dir / "TWPLAN.DAT");
-    ports = DecodeAll<host::PortRecord>(dir / "TWPORT.DAT");
-    corps = DecodeAll<host::CorpRecord>(dir / "TWCORP.DAT");
-    messages = DecodeAll<host::MessageRecord>(dir / "TWSMF.DAT");
-    journal = DecodeAll<host::JournalRecord>(dir / "TWOPENG.DAT");
+    HostFiles(*this, [&](std::string_view name, auto& records) {
+      using Records = std::decay_t<decltype(records)>;
+      if constexpr (std::is_same_v<Records, host::GameConfigRecord>) {
+        records = DecodeAll<host::GameConfigRecord>(dir / name).at(0);
+      } else {
+        records = DecodeAll<typename Records::value_type>(dir / name);
+      }
+    });
   }
+};
+
+inline const std::vector<std::string>& HostFileNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    const Universe u(0, 0, 0, 0, 0);
+    Universe::HostFiles(u, [&](std::string_view name, const auto&) { out.emplace_back(name); });
+    return out;
+  }();
+  return names;
+}
+
+// Ten sectors, one ship, planet and port, game day 500 of a game started on day 100, and no
+// other configuration: the universe of the turn reset and frame tests.
+inline Universe SmallUniverse() {
+  Universe u(10, 0, 1, 1);
+  u.config = host::GameConfigRecord{};
+  u.config.StartDay = 100;
+  u.config.Today = 500;
+  u.config.Sectors = 10;
+  u.config.Ships = 1;
+  u.config.Planets = 1;
+  u.config.Ports = 1;
+  return u;
+}
+
+// A trader record in sector 1, last on `lastOn` with `turns` left.
+inline host::UserRecord TraderRecord(std::string_view name, std::string_view login,
+                                     std::int16_t lastOn, std::int16_t turns, bool inUse = true) {
+  host::UserRecord u;
+  u.Name.Set(name);
+  u.LoginName.Set(login);
+  u.LastOnDay = lastOn;
+  u.Turns = turns;
+  u.InUse = inUse ? 1 : 0;
+  u.Sector = 1;
+  return u;
+}
+
+// A working directory as a sysop sets one up: GRAXIANS.INI and the module's files, and the
+// host files in "game" below it. PathToTW names it in lower case; the settings reader
+// upper-cases it and the name is matched without regard to case.
+class WorkingDir {
+ public:
+  WorkingDir() { fs::create_directories(Game()); }
+  const fs::path& Root() const { return dir_.Path(); }
+  fs::path Game() const { return Root() / "game"; }
+  // GRAXIANS.INI naming the game directory, then `keys` (whole lines, CR LF each); no
+  // backups, which are tested on their own.
+  void WriteSettings(std::string_view keys = "") const {
+    dir_.Write("GRAXIANS.INI", "\r\n[GLOBAL]\r\nPathToTW=" + Game().string() + "\r\n" +
+                                   std::string(keys) +
+                                   "\r\n[MISCELLANEOUS]\r\nBackupsToKeep=0\r\n");
+  }
+  std::string Log() const { return dir_.Read("GRAXIANS.LOG"); }
+  // Record n of a host file as it is on disk now.
+  template <class R>
+  R Record(std::string_view file, std::size_t n) const {
+    return RecordAt<R>(ReadBytes(Game() / file), n);
+  }
+
+ private:
+  TempDir dir_;
 };
 
 // Every host file's bytes, by name.

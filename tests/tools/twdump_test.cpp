@@ -3,20 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "host/codec.h"
-#include "support/universe.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "tools/host_text.h"
 #include "tools/universe_generator.h"
 
 namespace tools {
 namespace {
 
-using tools_test::TempDir;
+using fixture::TempDir;
 
 TEST(HostText, CodesBecomeColoursOrVanishAndCodePage437BecomesUtf8) {
   const struct {
@@ -174,20 +171,13 @@ TEST_F(Dump, ChangesSinceAnOlderCopySayWhatTheEmpireDid) {
 
   // Sector 2 joins the territory (its name is the first field: a length, then the text) and a
   // journal entry is appended.
-  auto read = [](const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  auto write = [](const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-  };
-  std::string sectors = read(dir_.Path() / "TWSECT.DAT");
+  std::string sectors = fixture::ReadBytes(dir_.Path() / "TWSECT.DAT");
   const std::string name = "Graxian Empire";
   sectors[2 * host::SectorRecord::kSize] = static_cast<char>(name.size());
   sectors.replace(2 * host::SectorRecord::kSize + 1, name.size(), name);
-  write(dir_.Path() / "TWSECT.DAT", sectors);
-  const std::string journal = read(dir_.Path() / "TWOPENG.DAT");
-  write(dir_.Path() / "TWOPENG.DAT", journal + journal);
+  fixture::WriteBytes(dir_.Path() / "TWSECT.DAT", sectors);
+  const std::string journal = fixture::ReadBytes(dir_.Path() / "TWOPENG.DAT");
+  fixture::WriteBytes(dir_.Path() / "TWOPENG.DAT", journal + journal);
 
   ASSERT_EQ(Run({"--changes-since", old.Path().string()}), 0) << err_.Text();
   EXPECT_EQ(out_.Text(),

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "tools/twdump.h"
 
 namespace tools {
 namespace {
 
-using tools_test::ReadBytes;
-using tools_test::TempDir;
+using fixture::ReadBytes;
+using fixture::TempDir;
 
 TEST(Twgen, WritesTheNineFilesAndSaysWhat) {
   TempDir dir;

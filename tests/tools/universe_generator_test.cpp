@@ -11,13 +11,14 @@
 #include "host/record_helpers.h"
 #include "host/tables.h"
 #include "lanes.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
+#include "support/universe.h"
 
 namespace tools {
 namespace {
 
-using tools_test::ReadBytes;
-using tools_test::TempDir;
+using fixture::ReadBytes;
+using fixture::TempDir;
 
 GeneratorOptions Resolved(int sectors) {
   GeneratorOptions o;
@@ -44,8 +45,7 @@ TEST(Generator, FileSizesMatchTheCountsInTheConfiguration) {
   ASSERT_EQ(WriteUniverse(dir.Path(), Make(o, 3)), std::nullopt);
   const auto cfgBytes = ReadBytes(dir.Path() / "TWCFIG.DAT");
   ASSERT_EQ(cfgBytes.size(), host::GameConfigRecord::kSize);
-  const auto cfg =
-      host::GameConfigRecord::Decode(std::span<const std::uint8_t, 354>(cfgBytes.data(), 354));
+  const auto cfg = fixture::RecordAt<host::GameConfigRecord>(cfgBytes, 0);
   EXPECT_EQ(cfg.Sectors, 1000);
   EXPECT_EQ(cfg.Users, o.users);
   EXPECT_EQ(cfg.Ships, o.ships);

@@ -1,41 +1,45 @@
 #include "turnreset/turn_reset.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/console.h"
-#include "platform/clock.h"
-#include "platform/random.h"
-#include "turnreset/universe_fixture.h"
+#include "support/lines.h"
+#include "support/run_program.h"
+#include "support/universe.h"
 
 namespace {
 
-using fixture::Trader;
+using fixture::TraderRecord;
 
-struct Outcome {
-  int code = -1;
-  std::string screen;  // plain lines as a pipe gets them
-};
+// Sets the file's modification time far into the past; a write shows as a new one.
+void AgeFile(const std::filesystem::path& p) {
+  struct utimbuf t {
+    946684800, 946684800
+  };  // 2000-01-01
+  ::utime(p.c_str(), &t);
+}
 
-Outcome RunReset(fixture::Universe& u, std::vector<std::string> args = {}) {
-  platform::StringOutput sink;
-  Outcome run;
-  {
-    foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-    platform::FixedClock clock({2026, 12, 22, 13, 5, 45, 0});
-    platform::Random random(7);
-    foundation::EngineContext ctx(u.root, std::move(args), clock, random, console);
-    run.code = turnreset::RunTurnReset(ctx);
-  }
-  run.screen = sink.Text();
-  return run;
+long long ModTime(const std::filesystem::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return static_cast<long long>(st.st_mtime);
+}
+
+fixture::Run RunReset(const fixture::WorkingDir& dir, std::vector<std::string> args = {}) {
+  fixture::Start start;
+  start.args = std::move(args);
+  start.clock = {2026, 12, 22, 13, 5, 45, 0};
+  start.seed = 7;
+  return fixture::RunProgram(dir.Root(), turnreset::RunTurnReset, start);
 }
 
 // The log's lines between the header and the elapsed-time line.
-std::vector<std::string> LoggedBody(const fixture::Universe& u) {
-  std::vector<std::string> lines = fixture::Lines(u.Log());
+std::vector<std::string> LoggedBody(const fixture::WorkingDir& dir) {
+  std::vector<std::string> lines = fixture::Lines(dir.Log());
   if (lines.size() < 5) return {};
   return std::vector<std::string>(lines.begin() + 3, lines.end() - 2);
 }
@@ -43,28 +47,39 @@ std::vector<std::string> LoggedBody(const fixture::Universe& u) {
 class TurnReset : public ::testing::Test {
  protected:
   void SetUp() override {
-    u.WriteSettings(
+    dir.WriteSettings(
         "[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=N\r\n"
         "[MISCELLANEOUS]\r\nTurnsPerDay=250\r\n");
   }
-  fixture::Universe u;
+  // The traders from record 1, written with the rest of the universe.
+  void WriteHost(const std::vector<host::UserRecord>& traders) {
+    u.SetTraders(traders);
+    u.Write(dir.Game());
+  }
+  std::string UsersBytes() const { return fixture::ReadBytes(dir.Game() / "TWUSER.DAT"); }
+  host::UserRecord User(std::size_t n) const {
+    return dir.Record<host::UserRecord>("TWUSER.DAT", n);
+  }
+
+  fixture::WorkingDir dir;
+  fixture::Universe u = fixture::SmallUniverse();
 };
 
 TEST_F(TurnReset, ResetsEmpireTradersByCaseSensitiveLoginText) {
-  u.traders = {
-      Trader("Zyrgon   ", "GRAXIAN1", 500, 3),       // LastOnDay == Today
-      Trader("Lowly", "graxian2", 400, 3),           // lower case only: not the empire's
-      Trader("Mimic", "xxGRAXIANyy", 499, 0),        // the text after other letters
-      Trader("Ghost", "GRAXIAN4", 501, 7),           // death delay: one day ahead
-      Trader("Retired", "GRAXIAN5", 200, 9, false),  // not in use, reset all the same
-      Trader("Hidden", "GRAX", 300, 1),              // "GRAXIAN" only beyond the length
+  std::vector<host::UserRecord> traders = {
+      TraderRecord("Zyrgon   ", "GRAXIAN1", 500, 3),       // LastOnDay == Today
+      TraderRecord("Lowly", "graxian2", 400, 3),           // lower case only: not the empire's
+      TraderRecord("Mimic", "xxGRAXIANyy", 499, 0),        // the text after other letters
+      TraderRecord("Ghost", "GRAXIAN4", 501, 7),           // death delay: one day ahead
+      TraderRecord("Retired", "GRAXIAN5", 200, 9, false),  // not in use, reset all the same
+      TraderRecord("Hidden", "GRAX", 300, 1),              // "GRAXIAN" only beyond the length
   };
-  u.traders[5].LoginName.Set("GRAXIAN6");
-  u.traders[5].LoginName.length = 4;
-  u.WriteHost();
-  std::string before = u.UsersBytes();
+  traders[5].LoginName.Set("GRAXIAN6");
+  traders[5].LoginName.length = 4;
+  WriteHost(traders);
+  std::string before = UsersBytes();
 
-  Outcome run = RunReset(u);
+  fixture::Run run = RunReset(dir);
   ASSERT_EQ(run.code, 0);
 
   struct Want {
@@ -74,17 +89,17 @@ TEST_F(TurnReset, ResetsEmpireTradersByCaseSensitiveLoginText) {
                {4, 250, 501}, {5, 250, 499}, {6, 1, 300}};
   for (const Want& w : wants) {
     SCOPED_TRACE(w.n);
-    host::UserRecord rec = u.User(w.n);
+    host::UserRecord rec = User(w.n);
     EXPECT_EQ(rec.Turns, w.turns);
     EXPECT_EQ(rec.LastOnDay, w.lastOn);
   }
   // Nothing but the two fields changes: every other byte of each record stays.
-  host::UserRecord first = u.User(1);
-  host::UserRecord expect = fixture::FromBytes<host::UserRecord>(before, 1);
+  host::UserRecord first = User(1);
+  host::UserRecord expect = fixture::RecordAt<host::UserRecord>(before, 1);
   expect.Turns = 250;
   expect.LastOnDay = 499;
-  EXPECT_EQ(fixture::Bytes(first), fixture::Bytes(expect));
-  EXPECT_EQ(u.UsersBytes().substr(2 * host::UserRecord::kSize, host::UserRecord::kSize),
+  EXPECT_EQ(fixture::Encode(first), fixture::Encode(expect));
+  EXPECT_EQ(UsersBytes().substr(2 * host::UserRecord::kSize, host::UserRecord::kSize),
             before.substr(2 * host::UserRecord::kSize, host::UserRecord::kSize));
 
   std::vector<std::string> want = {
@@ -99,23 +114,22 @@ TEST_F(TurnReset, ResetsEmpireTradersByCaseSensitiveLoginText) {
       "    Last on was also set to 1 day ago, (499)...",
       "\xAF Done...",
   };
-  EXPECT_EQ(LoggedBody(u), want);
+  EXPECT_EQ(LoggedBody(dir), want);
 }
 
 TEST_F(TurnReset, LogHoldsHeaderBodyElapsedAndFooterInColour) {
-  u.WriteSettings(
+  dir.WriteSettings(
       "[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=Y\r\n[MISCELLANEOUS]\r\n"
       "TurnsPerDay=250\r\n");
-  u.traders = {Trader("Zyrgon", "GRAXIAN1", 10, 0)};
-  u.WriteHost();
-  ASSERT_EQ(RunReset(u).code, 0);
+  WriteHost({TraderRecord("Zyrgon", "GRAXIAN1", 10, 0)});
+  ASSERT_EQ(RunReset(dir).code, 0);
 
   const std::string sep =
       "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
   const std::string lb = "\x1b[0;1;34;40m", y = "\x1b[0;1;33;40m", g = "\x1b[0;32;40m",
                     lc = "\x1b[0;1;36;40m", r = "\x1b[0;31;40m", lr = "\x1b[0;1;31;40m",
                     grey = "\x1b[0;37;40m";
-  std::vector<std::string> lines = fixture::Lines(u.Log());
+  std::vector<std::string> lines = fixture::Lines(dir.Log());
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], lb + sep);
   // Today 500 is host day 135: 15 May of year 1.
@@ -130,63 +144,59 @@ TEST_F(TurnReset, LogHoldsHeaderBodyElapsedAndFooterInColour) {
   EXPECT_EQ(lines[7].rfind(r + "\xAF Elapsed Time: " + lr, 0), 0u) << lines[7];
   EXPECT_NE(lines[7].find(r + " milliseconds..."), std::string::npos);
   EXPECT_EQ(lines[8], lb + sep + grey);
-  EXPECT_EQ(u.Log().substr(u.Log().size() - 2), "\r\n");
+  EXPECT_EQ(dir.Log().substr(dir.Log().size() - 2), "\r\n");
 }
 
 TEST_F(TurnReset, TurnsPerDayZeroAndSecondRunGiveTheSameRecords) {
-  u.WriteSettings("[MISCELLANEOUS]\r\nTurnsPerDay=0\r\n[LOGGING]\r\nEnableLogging=N\r\n");
-  u.traders = {Trader("A", "GRAXIAN1", 5, 40), Trader("B", "GRAXIAN2", 7, 90)};
-  u.WriteHost();
-  ASSERT_EQ(RunReset(u).code, 0);
-  EXPECT_EQ(u.User(1).Turns, 0);
-  EXPECT_EQ(u.User(2).Turns, 0);
-  std::string once = u.UsersBytes();
-  ASSERT_EQ(RunReset(u).code, 0);
-  EXPECT_EQ(u.UsersBytes(), once);
-  EXPECT_FALSE(std::filesystem::exists(u.root / "GRAXIANS.LOG"));
+  dir.WriteSettings("[MISCELLANEOUS]\r\nTurnsPerDay=0\r\n[LOGGING]\r\nEnableLogging=N\r\n");
+  WriteHost({TraderRecord("A", "GRAXIAN1", 5, 40), TraderRecord("B", "GRAXIAN2", 7, 90)});
+  ASSERT_EQ(RunReset(dir).code, 0);
+  EXPECT_EQ(User(1).Turns, 0);
+  EXPECT_EQ(User(2).Turns, 0);
+  std::string once = UsersBytes();
+  ASSERT_EQ(RunReset(dir).code, 0);
+  EXPECT_EQ(UsersBytes(), once);
+  EXPECT_FALSE(std::filesystem::exists(dir.Root() / "GRAXIANS.LOG"));
 }
 
 TEST_F(TurnReset, NoEmpireTraderShowsFirstAndLastLineAndWritesNothing) {
-  u.traders = {Trader("Human", "player", 3, 3), Trader("Other", "Graxian", 3, 3)};
-  u.WriteHost();
-  u.AgeFile(u.Game() / "TWUSER.DAT");
-  std::string before = u.UsersBytes();
-  ASSERT_EQ(RunReset(u).code, 0);
-  EXPECT_EQ(u.UsersBytes(), before);
-  EXPECT_EQ(u.ModTime(u.Game() / "TWUSER.DAT"), 946684800);
+  WriteHost({TraderRecord("Human", "player", 3, 3), TraderRecord("Other", "Graxian", 3, 3)});
+  AgeFile(dir.Game() / "TWUSER.DAT");
+  std::string before = UsersBytes();
+  ASSERT_EQ(RunReset(dir).code, 0);
+  EXPECT_EQ(UsersBytes(), before);
+  EXPECT_EQ(ModTime(dir.Game() / "TWUSER.DAT"), 946684800);
   std::vector<std::string> want = {"\xAF Resetting GRAXIAN Players Turns...", "\xAF Done..."};
-  EXPECT_EQ(LoggedBody(u), want);
+  EXPECT_EQ(LoggedBody(dir), want);
 }
 
 TEST_F(TurnReset, StopsWithTheFilesCodesAndKeepsEarlierTraders) {
   // The configuration promises three traders, the file holds two: the third read fails.
-  u.traders = {Trader("A", "GRAXIAN1", 5, 1), Trader("B", "GRAXIAN2", 5, 1)};
-  u.WriteHost();
+  WriteHost({TraderRecord("A", "GRAXIAN1", 5, 1), TraderRecord("B", "GRAXIAN2", 5, 1)});
   u.config.Users = 3;
-  fixture::WriteFile(u.Game() / "TWCFIG.DAT", fixture::Bytes(u.config));
-  Outcome run = RunReset(u);
+  fixture::WriteBytes(dir.Game() / "TWCFIG.DAT", fixture::Encode(u.config));
+  fixture::Run run = RunReset(dir);
   EXPECT_EQ(run.code, 9);
-  EXPECT_EQ(u.User(2).Turns, 250);
+  EXPECT_EQ(User(2).Turns, 250);
   EXPECT_NE(run.screen.find("**ERROR** [100] - Disk read error."), std::string::npos) << run.screen;
   // The log of the broken run still ends with its footer, once.
-  std::vector<std::string> lines = fixture::Lines(u.Log());
+  std::vector<std::string> lines = fixture::Lines(dir.Log());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back().find("-=-=-="), 0u);
   EXPECT_EQ(lines[lines.size() - 2].find("-=-=-="), std::string::npos);
 
-  std::filesystem::remove(u.Game() / "TWCFIG.DAT");
-  EXPECT_EQ(RunReset(u).code, 1);
+  std::filesystem::remove(dir.Game() / "TWCFIG.DAT");
+  EXPECT_EQ(RunReset(dir).code, 1);
 }
 
 TEST_F(TurnReset, UnreadableParameterFileStopsWithZeroBeforeTheBanner) {
-  u.traders = {Trader("A", "GRAXIAN1", 5, 1)};
-  u.WriteHost();
-  std::string before = u.UsersBytes();
-  Outcome run = RunReset(u, {"@missing.lst"});
+  WriteHost({TraderRecord("A", "GRAXIAN1", 5, 1)});
+  std::string before = UsersBytes();
+  fixture::Run run = RunReset(dir, {"@missing.lst"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.screen, "Error opening parameter file: missing.lst.\n");
-  EXPECT_EQ(u.UsersBytes(), before);
-  EXPECT_FALSE(std::filesystem::exists(u.root / "GRAXIANS.LOG"));
+  EXPECT_EQ(UsersBytes(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.Root() / "GRAXIANS.LOG"));
 }
 
 }  // namespace

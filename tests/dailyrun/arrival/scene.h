@@ -12,6 +12,7 @@
 #include "dailyrun/day.h"
 #include "dailyrun/day_fixture.h"
 #include "host/stamps.h"
+#include "support/lines.h"
 
 namespace scene {
 
@@ -107,12 +108,7 @@ class Arrival {
     day->engine().Files().CloseAll();
     after.Read(day->Dir());
     day->engine().Files().OpenAll();
-    std::istringstream in(fixture::ReadBytes(day->Dir() / "T.LOG"));
-    lines.clear();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
+    lines = fixture::Lines(fixture::ReadBytes(day->Dir() / "T.LOG"));
   }
 
   bool Logged(std::string_view line) const {

@@ -8,6 +8,7 @@
 #include "dailyrun/day.h"
 #include "dailyrun/day_fixture.h"
 #include "foundation/run_log.h"
+#include "support/lines.h"
 
 namespace traders {
 
@@ -92,15 +93,7 @@ inline void Load(fixture::Day& day) {
   dailyrun::ReadOwnShip(day.ctx());
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+using fixture::Lines;
 
 // How many lines hold `piece`.
 inline int Count(const std::string& text, std::string_view piece) {

@@ -8,6 +8,7 @@
 
 #include "dailyrun/day_fixture.h"
 #include "host/records.h"
+#include "support/lines.h"
 
 namespace upkeep {
 
@@ -40,16 +41,6 @@ inline host::PlanetRecord& Planet(fixture::Universe& u, int n, std::string_view 
 }
 
 // The plain lines of a screen text.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out;
-}
+using fixture::Lines;
 
 }  // namespace upkeep

@@ -16,6 +16,7 @@
 #include "empire/notices.h"
 #include "foundation/settings.h"
 #include "host/records.h"
+#include "support/lines.h"
 #include "support/universe.h"
 
 namespace {
@@ -65,14 +66,6 @@ Result RunIn(const fs::path& dir, const std::string& program, const std::vector<
   r.out = ReadBytes(outFile);
   fs::remove(outFile);
   return r;
-}
-
-std::vector<std::string> OutLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
-    lines.push_back(text.substr(pos, end - pos));
-  }
-  return lines;
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
@@ -180,7 +173,7 @@ TEST_F(GraxiansE2e, NotARunDayTouchesNoHostByte) {
   const std::string logBefore = Log();
   const Result r = Graxians();
   ASSERT_EQ(r.code, 0) << r.out;
-  const std::vector<std::string> lines = OutLines(r.out);
+  const std::vector<std::string> lines = fixture::Lines(r.out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[lines.size() - 3], M + " Checking Day...");
   EXPECT_EQ(lines[lines.size() - 2], M + " Today is not the day to run...");
@@ -202,7 +195,7 @@ TEST_F(GraxiansE2e, ARunDayWithoutRestockOnlyVisitsTheTraders) {
   const auto host = fixture::Snapshot(Tw());
   const Result r = Graxians();
   ASSERT_EQ(r.code, 0) << r.out;
-  const std::vector<std::string> lines = OutLines(r.out);
+  const std::vector<std::string> lines = fixture::Lines(r.out);
   EXPECT_EQ(Count(lines, M + " Reading Sector data for course plotting..."), 1);
   EXPECT_EQ(Count(lines, M + " Finished..."), 1);
   int outOfTurns = 0;
@@ -246,7 +239,7 @@ TEST_F(GraxiansE2e, ARestockDayPlaysEveryPhase) {
 
   const Result r = Graxians();
   ASSERT_EQ(r.code, 0) << r.out;
-  const std::vector<std::string> lines = OutLines(r.out);
+  const std::vector<std::string> lines = fixture::Lines(r.out);
   const Universe after = Read();
 
   // Planets: the council's restocked by 1,000,000 fuel ore, to the maximum of their type; the
@@ -380,7 +373,7 @@ TEST_F(GraxiansE2e, RefusalsStopBeforeAnyHostByteChanges) {
   WriteBytes(dir.Path() / "MAXHOPS.DAT", "1\r\n");
   r = Graxians();
   EXPECT_EQ(r.code, 99) << r.out;
-  const std::vector<std::string> lines = OutLines(r.out);
+  const std::vector<std::string> lines = fixture::Lines(r.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Unable to continue...");
   EXPECT_FALSE(Has(r.out, "Checking Day"));
@@ -455,7 +448,7 @@ TEST_F(GraxiansE2e, FullDaysWithTheTradersEndInOrder) {
   for (const char* day : {"2026-12-22T02:00:00", "2026-12-23T02:00:00"}) {
     const Result r = Graxians(day);
     ASSERT_EQ(r.code, 0) << day << "\n" << r.out;
-    const std::vector<std::string> lines = OutLines(r.out);
+    const std::vector<std::string> lines = fixture::Lines(r.out);
     EXPECT_EQ(Count(lines, M + " Finished..."), 1) << day;
     EXPECT_EQ(Count(lines, M + " Restocking THE GRAXIAN HIGH COUNCIL's Sector Defenses..."), 1);
   }

@@ -19,6 +19,7 @@
 
 #include "foundation/settings.h"
 #include "host/records.h"
+#include "support/lines.h"
 #include "support/universe.h"
 
 namespace crafted {
@@ -151,15 +152,7 @@ inline host::ShipRecord& Ship(fixture::Universe& u, int n, int owner, int sector
 }
 
 // The lines of a CR LF text.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+using fixture::Lines;
 
 inline bool HasLine(const std::string& text, std::string_view line) {
   for (const std::string& l : Lines(text)) {

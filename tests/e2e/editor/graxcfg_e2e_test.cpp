@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/run_lock.h"
+#include "support/lines.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -58,14 +60,9 @@ bool HaveTmux() {
   return Shell("command -v tmux").status == 0;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+using fixture::CrLfText;
+using fixture::ReadBytes;
+using fixture::WriteBytes;
 
 // One private tmux server with one 80 x 25 (or other) window running a command.
 class Tmux {
@@ -206,26 +203,11 @@ std::vector<std::string> FixtureLines() {
           "BackupsToKeep=3"};
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 class GraxcfgE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(kBin)) << kBin;
-    dir_ = fs::temp_directory_path() /
-           ("graxcfg-e2e-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The shell prints a marker, runs the editor, then its exit status, and stays.
@@ -243,7 +225,8 @@ class GraxcfgE2E : public ::testing::Test {
   }
 
   fs::path Ini() const { return dir_ / "GRAXIANS.INI"; }
-  fs::path dir_;
+  fixture::TempDir temp_;
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
@@ -257,8 +240,8 @@ TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
 
 // Every screen edited, every kind of pick list used, then saved.
 TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
-  const std::string original = Join(FixtureLines());
-  WriteFile(Ini(), original);
+  const std::string original = CrLfText(FixtureLines());
+  WriteBytes(Ini(), original);
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
   int at = 0;
@@ -401,8 +384,8 @@ TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
     auto it = edits.find(line.substr(0, eq));
     if (it != edits.end()) line = it->first + "=" + it->second;
   }
-  EXPECT_EQ(ReadFile(Ini()), Join(want));
-  EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  EXPECT_EQ(ReadBytes(Ini()), CrLfText(want));
+  EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
   EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.001"));
   const std::string after = t.Screen();
   EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
@@ -412,7 +395,7 @@ TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
 // Only the day under the highlight is drawn in the highlight's colours, tagged or not, and
 // only tagged days carry a mark.
 TEST_F(GraxcfgE2E, DayListHighlightsOnlyTheCurrentDay) {
-  WriteFile(Ini(), Join(FixtureLines()));  // DaysToRun=246
+  WriteBytes(Ini(), CrLfText(FixtureLines()));  // DaysToRun=246
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
   int at = 0;
@@ -454,8 +437,8 @@ TEST_F(GraxcfgE2E, DayListHighlightsOnlyTheCurrentDay) {
 TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
   for (const bool abort : {false, true}) {
     SCOPED_TRACE(abort ? "Abort & Exit" : "Esc on the menu");
-    const std::string original = Join(FixtureLines());
-    WriteFile(Ini(), original);
+    const std::string original = CrLfText(FixtureLines());
+    WriteBytes(Ini(), original);
     Tmux t;
     ASSERT_TRUE(StartEditor(t));
     int at = 0;
@@ -475,7 +458,7 @@ TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
       t.Keys("Escape");
     }
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-    EXPECT_EQ(ReadFile(Ini()), original);
+    EXPECT_EQ(ReadBytes(Ini()), original);
     EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
   }
 }
@@ -489,7 +472,7 @@ TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
   int at = 0;
   Choose(t, at, 10);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-  const std::string saved = ReadFile(Ini());
+  const std::string saved = ReadBytes(Ini());
   EXPECT_EQ(saved.rfind("\r\n[GLOBAL]\r\nPathToTW=\r\n\r\n[PLANETS]\r\n", 0), 0u) << saved;
   EXPECT_NE(saved.find("\r\nDroppedFighterMode=OFFENSIVE\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\nTurnsPerDay=250\r\n"), std::string::npos);
@@ -497,8 +480,8 @@ TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
 }
 
 TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
-  const std::string original = Join(FixtureLines());
-  WriteFile(Ini(), original);
+  const std::string original = CrLfText(FixtureLines());
+  WriteBytes(Ini(), original);
   Tmux t;
   // No file may grow: the new GRAXIANS.INI cannot be written.
   ASSERT_TRUE(StartEditor(t, "trap '' XFSZ; ulimit -f 0; "));
@@ -507,16 +490,16 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
   ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
   t.Keys("Space");
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
-  EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+  EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
   // The engine programs go on reading the previous settings, not a file cut short.
-  EXPECT_EQ(ReadFile(Ini()), original);
+  EXPECT_EQ(ReadBytes(Ini()), original);
 }
 
 // While an engine program holds the module directory's lock the save waits for nobody: it
 // says so and ends with the lock's exit code, the settings as they were.
 TEST_F(GraxcfgE2E, NoSaveWhileAnotherProgramIsAtWork) {
-  const std::string original = Join(FixtureLines());
-  WriteFile(Ini(), original);
+  const std::string original = CrLfText(FixtureLines());
+  WriteBytes(Ini(), original);
   platform::RunLock engine;
   ASSERT_EQ(engine.Take(dir_ / "GRAXIANS.LCK"), platform::RunLock::Result::Taken);
   Tmux t;
@@ -530,7 +513,7 @@ TEST_F(GraxcfgE2E, NoSaveWhileAnotherProgramIsAtWork) {
   EXPECT_NE(t.Screen().find("graxcfg: another program of THE GRAXIANS is at work"),
             std::string::npos)
       << t.Screen();
-  EXPECT_EQ(ReadFile(Ini()), original);
+  EXPECT_EQ(ReadBytes(Ini()), original);
   EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
 }
 
@@ -541,8 +524,8 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
   };
   for (const Case c : {Case{"Ctrl-C", SIGINT}, Case{"SIGTERM", SIGTERM}}) {
     SCOPED_TRACE(c.name);
-    const std::string original = Join(FixtureLines());
-    WriteFile(Ini(), original);
+    const std::string original = CrLfText(FixtureLines());
+    WriteBytes(Ini(), original);
     Tmux t;
     ASSERT_TRUE(StartEditor(t));
     int at = 0;
@@ -553,7 +536,7 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
     } else {
       // The editor is the only child of the pane's shell.
       const std::string shell = std::to_string(t.PanePid());
-      const std::string children = ReadFile("/proc/" + shell + "/task/" + shell + "/children");
+      const std::string children = ReadBytes("/proc/" + shell + "/task/" + shell + "/children");
       const int pid = std::atoi(children.c_str());
       ASSERT_GT(pid, 0) << children;
       ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -562,7 +545,7 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
     const std::string after = t.Screen();
     EXPECT_NE(after.find("BEFORE-GRAXCFG"), std::string::npos) << after;
     EXPECT_EQ(after.find("PLANETARY"), std::string::npos) << after;
-    EXPECT_EQ(ReadFile(Ini()), original);
+    EXPECT_EQ(ReadBytes(Ini()), original);
   }
 }
 
@@ -571,8 +554,8 @@ TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
 TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
   for (const bool leave : {false, true}) {
     SCOPED_TRACE(leave ? "Ctrl-C while too small" : "made large enough again");
-    const std::string original = Join(FixtureLines());
-    WriteFile(Ini(), original);
+    const std::string original = CrLfText(FixtureLines());
+    WriteBytes(Ini(), original);
     Tmux t;
     ASSERT_TRUE(StartEditor(t));
     int at = 0;
@@ -583,16 +566,14 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     if (leave) {
       t.Keys("C-c");
       ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=130")) << t.Screen();
-      EXPECT_EQ(ReadFile(Ini()), original);
+      EXPECT_EQ(ReadBytes(Ini()), original);
       continue;
     }
     t.Resize(80, 25);
     ASSERT_TRUE(t.WaitFor("[F2 - PickList]")) << t.Screen();
     ASSERT_TRUE(t.WaitFor("Esc back")) << t.Screen();  // the last row, painted last
     const std::string back = t.Screen();
-    std::vector<std::string> rows;
-    std::istringstream lines(back);
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    const std::vector<std::string> rows = fixture::Lines(back);
     ASSERT_GE(rows.size(), 25u) << back;
     EXPECT_NE(rows[0].find("THE GRAXIANS CONFIGURATION UTILITY"), std::string::npos) << back;
     std::string desktop;
@@ -609,7 +590,7 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     t.Keys("F10");
     Choose(t, at, 10);
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-    EXPECT_NE(ReadFile(Ini()).find("\r\nInitialPlanetFuelOre=4321\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(Ini()).find("\r\nInitialPlanetFuelOre=4321\r\n"), std::string::npos);
   }
 }
 
@@ -666,7 +647,8 @@ TEST_F(GraxcfgE2E, HomeAndEndInEveryEncoding) {
     t.Type(e.end);  // the last entry; the one above saves
     t.Keys("Up Enter");
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-    EXPECT_NE(ReadFile(Ini()).find("\r\nPathToTW=A/TWZ\r\n"), std::string::npos) << ReadFile(Ini());
+    EXPECT_NE(ReadBytes(Ini()).find("\r\nPathToTW=A/TWZ\r\n"), std::string::npos)
+        << ReadBytes(Ini());
   }
 }
 
@@ -675,9 +657,9 @@ TEST_F(GraxcfgE2E, HomeAndEndInEveryEncoding) {
 TEST_F(GraxcfgE2E, SavedFileKeepsTheModeOfTheOneItReplaces) {
   for (const fs::perms mode : {fs::perms(0600), fs::perms(0664)}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    const std::string original = Join(FixtureLines());
+    const std::string original = CrLfText(FixtureLines());
     fs::remove(dir_ / "GRAXIANS.000");
-    WriteFile(Ini(), original);
+    WriteBytes(Ini(), original);
     fs::permissions(Ini(), mode);
     Tmux t;
     ASSERT_TRUE(StartEditor(t, "umask 022; "));
@@ -685,7 +667,7 @@ TEST_F(GraxcfgE2E, SavedFileKeepsTheModeOfTheOneItReplaces) {
     Choose(t, at, 10);
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
     EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::mask, mode);
-    EXPECT_EQ(ReadFile(dir_ / "GRAXIANS.000"), original);
+    EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
   }
 }
 
@@ -727,7 +709,7 @@ TEST_F(GraxcfgE2E, IniThatIsNoRegularFileIsUnreadableAndStaysWhereItIs) {
 // What a UTF-8 terminal sends for a character of the code page is stored as that
 // character, upper-cased by the code page's rule; the euro sign has no place there.
 TEST_F(GraxcfgE2E, CodePageCharactersTypedOnAUtf8Terminal) {
-  WriteFile(Ini(), Join(FixtureLines()));
+  WriteBytes(Ini(), CrLfText(FixtureLines()));
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
   int at = 0;
@@ -738,8 +720,8 @@ TEST_F(GraxcfgE2E, CodePageCharactersTypedOnAUtf8Terminal) {
   t.Keys("F10");
   Choose(t, at, 10);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
-  EXPECT_NE(ReadFile(Ini()).find("\r\nPathToTW=/TW/\x8E\x99\xE1\r\n"), std::string::npos)
-      << ReadFile(Ini());
+  EXPECT_NE(ReadBytes(Ini()).find("\r\nPathToTW=/TW/\x8E\x99\xE1\r\n"), std::string::npos)
+      << ReadBytes(Ini());
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "turnreset/universe_fixture.h"
+#include "support/lines.h"
+#include "support/universe.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::Trader;
+using fixture::TraderRecord;
 
 struct Result {
   int code = -1;
@@ -59,19 +60,11 @@ Result RunGraxturn(const fs::path& dir, const std::vector<std::string>& args,
   int status = 0;
   ::waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = fixture::ReadFile(outFile);
-  r.err = fixture::ReadFile(errFile);
+  r.out = fixture::ReadBytes(outFile);
+  r.err = fixture::ReadBytes(errFile);
   fs::remove(outFile);
   fs::remove(errFile);
   return r;
-}
-
-std::vector<std::string> OutLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
-    lines.push_back(text.substr(pos, end - pos));
-  }
-  return lines;
 }
 
 const std::map<std::string, std::string> kEnv = {
@@ -80,23 +73,30 @@ const std::map<std::string, std::string> kEnv = {
 class Graxturn : public ::testing::Test {
  protected:
   void SetUp() override {
-    u.WriteSettings(
+    dir.WriteSettings(
         "[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=N\r\n[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
-    u.traders = {Trader("Zyrgon ", "GRAXIAN1", 500, 3), Trader("Player", "graxian", 10, 5),
-                 Trader("Ghost", "GRAXIAN2", 503, 0)};
-    u.WriteHost();
+    u.SetTraders({TraderRecord("Zyrgon ", "GRAXIAN1", 500, 3),
+                  TraderRecord("Player", "graxian", 10, 5),
+                  TraderRecord("Ghost", "GRAXIAN2", 503, 0)});
+    u.Write(dir.Game());
   }
-  fixture::Universe u;
+  std::string UsersBytes() const { return fixture::ReadBytes(dir.Game() / "TWUSER.DAT"); }
+  host::UserRecord User(std::size_t n) const {
+    return dir.Record<host::UserRecord>("TWUSER.DAT", n);
+  }
+
+  fixture::WorkingDir dir;
+  fixture::Universe u = fixture::SmallUniverse();
 };
 
 const std::string kSep =
     "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
 
 TEST_F(Graxturn, PipeGetsPlainLinesAndTheLogTheRun) {
-  Result r = RunGraxturn(u.root, {"/NOIDLE", "LEVEL:3"}, kEnv);
+  Result r = RunGraxturn(dir.Root(), {"/NOIDLE", "LEVEL:3"}, kEnv);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  std::vector<std::string> lines = OutLines(r.out);
+  std::vector<std::string> lines = fixture::Lines(r.out);
   ASSERT_EQ(lines.size(), 14u) << r.out;
   EXPECT_EQ(lines[0], "\xC2\xBB  Reading GRAXIANS.INI...");
   EXPECT_EQ(lines[1], kSep);
@@ -112,7 +112,7 @@ TEST_F(Graxturn, PipeGetsPlainLinesAndTheLogTheRun) {
   EXPECT_EQ(lines[13].rfind("\xC2\xBB Elapsed Time: ", 0), 0u);
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 
-  std::vector<std::string> log = fixture::Lines(u.Log());
+  std::vector<std::string> log = fixture::Lines(dir.Log());
   ASSERT_EQ(log.size(), 11u);
   EXPECT_EQ(log[0], kSep);
   EXPECT_EQ(log[1], "05/15/01 - 09:30:05 PM");
@@ -128,81 +128,81 @@ TEST_F(Graxturn, PipeGetsPlainLinesAndTheLogTheRun) {
   EXPECT_NE(log[9].find(" milliseconds..."), std::string::npos);
   EXPECT_EQ(log[10], kSep);
 
-  EXPECT_EQ(u.User(1).Turns, 77);
-  EXPECT_EQ(u.User(2).Turns, 5);
-  EXPECT_EQ(u.User(3).LastOnDay, 503);
+  EXPECT_EQ(User(1).Turns, 77);
+  EXPECT_EQ(User(2).Turns, 5);
+  EXPECT_EQ(User(3).LastOnDay, 503);
 }
 
 // A reader that went away (a pager quit, a closed event log) must not kill the run halfway
 // through the trader file.
 TEST_F(Graxturn, OutputToAClosedPipeDoesNotStopTheRun) {
-  Result r = RunGraxturn(u.root, {}, kEnv, true);
+  Result r = RunGraxturn(dir.Root(), {}, kEnv, true);
   EXPECT_EQ(r.code, 0) << "ended by signal or code " << r.code;
-  EXPECT_EQ(u.User(1).Turns, 77);
-  EXPECT_EQ(u.User(3).Turns, 77);
-  std::vector<std::string> log = fixture::Lines(u.Log());
+  EXPECT_EQ(User(1).Turns, 77);
+  EXPECT_EQ(User(3).Turns, 77);
+  std::vector<std::string> log = fixture::Lines(dir.Log());
   ASSERT_EQ(log.size(), 11u);
   EXPECT_EQ(log[8], "\xAF Done...");
 }
 
 TEST_F(Graxturn, ColourAndCharacterSetOfThePipe) {
   std::map<std::string, std::string> env = kEnv;
-  Result always = RunGraxturn(u.root, {"--color=always"}, env);
+  Result always = RunGraxturn(dir.Root(), {"--color=always"}, env);
   ASSERT_EQ(always.code, 0);
   EXPECT_NE(always.out.find("\x1b[0;92m"), std::string::npos);  // light green title
 
   env["NO_COLOR"] = "1";
-  Result noColour = RunGraxturn(u.root, {}, env);
+  Result noColour = RunGraxturn(dir.Root(), {}, env);
   EXPECT_EQ(noColour.out.find('\x1b'), std::string::npos);
 
   env.erase("NO_COLOR");
   env["LANG"] = "C";
-  Result ascii = RunGraxturn(u.root, {}, env);
+  Result ascii = RunGraxturn(dir.Root(), {}, env);
   EXPECT_NE(ascii.out.find("> Done..."), std::string::npos);
   EXPECT_EQ(ascii.out.find("\xC2\xBB"), std::string::npos);
 }
 
 TEST_F(Graxturn, UnreadableSeedOrClockStopsBeforeAnyFile) {
-  std::string users = u.UsersBytes();
+  std::string users = UsersBytes();
   for (auto [key, value] :
        {std::pair{"GRAXIANS_SEED", "12x"}, std::pair{"GRAXIANS_CLOCK", "2026-02-30T00:00:00"}}) {
     std::map<std::string, std::string> env = kEnv;
     env[key] = value;
-    Result r = RunGraxturn(u.root, {}, env);
+    Result r = RunGraxturn(dir.Root(), {}, env);
     EXPECT_EQ(r.code, 1) << key;
     EXPECT_EQ(r.out, "") << key;
     EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
   }
-  EXPECT_FALSE(fs::exists(u.root / "GRAXIANS.LOG"));
-  EXPECT_EQ(u.UsersBytes(), users);
+  EXPECT_FALSE(fs::exists(dir.Root() / "GRAXIANS.LOG"));
+  EXPECT_EQ(UsersBytes(), users);
 }
 
 TEST_F(Graxturn, HelpAndVersionComeFirst) {
   std::map<std::string, std::string> env = kEnv;
   env["GRAXIANS_SEED"] = "not a number";
-  Result help = RunGraxturn(u.root, {"--help"}, env);
+  Result help = RunGraxturn(dir.Root(), {"--help"}, env);
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("Usage: graxturn", 0), 0u);
   EXPECT_EQ(help.err, "");
-  Result version = RunGraxturn(u.root, {"--version"}, env);
+  Result version = RunGraxturn(dir.Root(), {"--version"}, env);
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("graxturn (graxians) ", 0), 0u);
-  EXPECT_FALSE(fs::exists(u.root / "GRAXIANS.LOG"));
+  EXPECT_FALSE(fs::exists(dir.Root() / "GRAXIANS.LOG"));
 }
 
 TEST_F(Graxturn, ExitCodesOfMissingFiles) {
-  fs::remove(u.Game() / "TWUSER.DAT");
-  Result users = RunGraxturn(u.root, {}, kEnv);
+  fs::remove(dir.Game() / "TWUSER.DAT");
+  Result users = RunGraxturn(dir.Root(), {}, kEnv);
   EXPECT_EQ(users.code, 9);
   EXPECT_NE(users.out.find("This error occurred: OPENING "), std::string::npos) << users.out;
   // The log of the stopped run is complete, footer included.
-  std::vector<std::string> log = fixture::Lines(u.Log());
+  std::vector<std::string> log = fixture::Lines(dir.Log());
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[3], kSep);
 
-  fs::remove(u.Game() / "TWCFIG.DAT");
-  EXPECT_EQ(RunGraxturn(u.root, {}, kEnv).code, 1);
-  Result param = RunGraxturn(u.root, {"@nowhere.txt"}, kEnv);
+  fs::remove(dir.Game() / "TWCFIG.DAT");
+  EXPECT_EQ(RunGraxturn(dir.Root(), {}, kEnv).code, 1);
+  Result param = RunGraxturn(dir.Root(), {"@nowhere.txt"}, kEnv);
   EXPECT_EQ(param.code, 0);
   EXPECT_EQ(param.out, "Error opening parameter file: nowhere.txt.\n");
 }

@@ -12,35 +12,20 @@
 #include "foundation/console.h"
 #include "foundation/run_log.h"
 #include "foundation/timer.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "graxlog-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fixture::ReadBytes;
+using fixture::TempDir;
 
 const std::string kSep = base::SeparatorLine;
 
 TEST(RunLog, PlainLogHasNoEscapeAndAppendsWholeSections) {
   TempDir dir;
-  fs::path log = dir.path / "GRAXIANS.LOG";
+  fs::path log = dir.Path() / "GRAXIANS.LOG";
   for (int run = 0; run < 2; ++run) {
     foundation::Console console;
     console.Log().SetANSIInLog(false);
@@ -53,37 +38,37 @@ TEST(RunLog, PlainLogHasNoEscapeAndAppendsWholeSections) {
   }
   std::string section = kSep + "\r\n12/22/26 - 01:05:45 PM\r\n" + kSep + "\r\n" +
                         "\xAF Step one and more\r\n" + kSep + "\r\n";
-  EXPECT_EQ(Read(log), section + section);
-  EXPECT_EQ(Read(log).find('\x1b'), std::string::npos);
+  EXPECT_EQ(ReadBytes(log), section + section);
+  EXPECT_EQ(ReadBytes(log).find('\x1b'), std::string::npos);
 }
 
 TEST(RunLog, StartNewReplacesAndColourLogKeepsSequences) {
   TempDir dir;
-  fs::path log = dir.path / "GRAXIANS.LOG";
+  fs::path log = dir.Path() / "GRAXIANS.LOG";
   { std::ofstream(log) << "old run\r\n"; }
   foundation::RunLog runLog;
   ASSERT_TRUE(runLog.Open(log, true, "01/02/03", "12:00:00 PM"));
   runLog.Write(base::Red() + "x", true);
   runLog.Close();
   std::string lb = base::LightBlue();
-  EXPECT_EQ(Read(log), lb + kSep + "\r\n" + base::Yellow() + "01/02/03" + base::Green() + " - " +
-                           base::Yellow() + "12:00:00 PM\r\n" + lb + kSep + "\r\n" + base::Red() +
-                           "x\r\n" + lb + kSep + base::Grey() + "\r\n");
+  EXPECT_EQ(ReadBytes(log), lb + kSep + "\r\n" + base::Yellow() + "01/02/03" + base::Green() +
+                                " - " + base::Yellow() + "12:00:00 PM\r\n" + lb + kSep + "\r\n" +
+                                base::Red() + "x\r\n" + lb + kSep + base::Grey() + "\r\n");
 }
 
 TEST(RunLog, LogThatCannotBeCreatedChangesNothingElse) {
   TempDir dir;
   // Even root cannot create a file below a plain file.
-  std::ofstream(dir.path / "file") << "x";
+  std::ofstream(dir.Path() / "file") << "x";
   platform::StringOutput sink;
   foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-  EXPECT_FALSE(console.OpenLog(dir.path / "file" / "GRAXIANS.LOG", false, "a", "b"));
+  EXPECT_FALSE(console.OpenLog(dir.Path() / "file" / "GRAXIANS.LOG", false, "a", "b"));
   EXPECT_FALSE(console.LogOpen());
   console.WriteStatus("still shown", true, true);
   console.CloseLog();
   console.Finish();
   EXPECT_EQ(sink.Text(), "still shown\n");
-  EXPECT_EQ(Read(dir.path / "file"), "x");
+  EXPECT_EQ(ReadBytes(dir.Path() / "file"), "x");
 }
 
 TEST(RunLog, WriteErrorsAreSwallowed) {

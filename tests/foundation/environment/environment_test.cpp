@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "foundation/parameters.h"
-#include "foundation/settings/temp_dir.h"
 #include "platform/exit.h"
 #include "platform/output.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using fixture::TempDir;
 
 TEST(Environment, VersionTexts) {
   EXPECT_EQ(foundation::VersionText(3, 10), "3.10");
@@ -57,7 +59,7 @@ TEST(Parameters, EntriesFromArguments) {
   const std::vector<std::string> args = {
       "user:sysop", "/Name:Va:lue", "-x",
       "plain",      ":v",           std::string(50, 'a') + ":" + std::string(45, 'b')};
-  const foundation::ParameterTable t = foundation::ReadParameters(args, dir.path(), out);
+  const foundation::ParameterTable t = foundation::ReadParameters(args, dir.Path(), out);
   EXPECT_TRUE(t.HasArguments);
   ASSERT_EQ(t.Count(), 6u);
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -73,10 +75,10 @@ TEST(Parameters, EntriesFromArguments) {
 TEST(Parameters, NoArgumentsAndTheTwentyEntryLimit) {
   TempDir dir;
   platform::StringOutput out;
-  EXPECT_FALSE(foundation::ReadParameters({}, dir.path(), out).HasArguments);
+  EXPECT_FALSE(foundation::ReadParameters({}, dir.Path(), out).HasArguments);
   std::vector<std::string> many;
   for (int i = 0; i < 25; ++i) many.push_back("A" + std::to_string(i));
-  const foundation::ParameterTable t = foundation::ReadParameters(many, dir.path(), out);
+  const foundation::ParameterTable t = foundation::ReadParameters(many, dir.Path(), out);
   ASSERT_EQ(t.Count(), 20u);
   EXPECT_EQ(t.Entries[19].Name, "A19");
 }
@@ -89,7 +91,7 @@ TEST(Parameters, ParameterFileLines) {
   platform::StringOutput out;
   // The file replaces the arguments, whatever stands beside it.
   const foundation::ParameterTable t =
-      foundation::ReadParameters({"other:1", "x@params.txt"}, dir.path(), out);
+      foundation::ReadParameters({"other:1", "x@params.txt"}, dir.Path(), out);
   ASSERT_EQ(t.Count(), 20u);
   EXPECT_EQ(t.Entries[0].Name, "KEY1");
   EXPECT_EQ(t.Entries[0].Value, "VAL");
@@ -100,11 +102,11 @@ TEST(Parameters, ParameterFileLines) {
 // The file is named as on DOS: any case, "\\" or "/" between directories.
 TEST(Parameters, ParameterFileNamedAsOnDos) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "lists");
+  std::filesystem::create_directory(dir.Path() / "lists");
   dir.Write("lists/params.txt", "user:sysop\r\n");
   for (const std::string arg : {"@lists/params.txt", "@LISTS\\PARAMS.TXT", "@Lists/Params.Txt"}) {
     platform::StringOutput out;
-    const foundation::ParameterTable t = foundation::ReadParameters({arg}, dir.path(), out);
+    const foundation::ParameterTable t = foundation::ReadParameters({arg}, dir.Path(), out);
     ASSERT_EQ(t.Count(), 1u) << arg;
     EXPECT_EQ(t.Entries[0].Name, "USER") << arg;
     EXPECT_EQ(out.Text(), "") << arg;
@@ -117,7 +119,7 @@ TEST(Parameters, MissingParameterFileStopsWithExitCodeZero) {
     platform::StringOutput out;
     int code = -1;
     try {
-      foundation::ReadParameters({arg}, dir.path(), out);
+      foundation::ReadParameters({arg}, dir.Path(), out);
     } catch (const platform::ProgramExit& e) {
       code = e.code;
     }

@@ -10,7 +10,8 @@
 #include "foundation/banner.h"
 #include "platform/exit.h"
 #include "platform/speaker.h"
-#include "turnreset/universe_fixture.h"
+#include "support/lines.h"
+#include "support/universe.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ struct Outcome {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    u.WriteSettings("[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=N\r\n");
-    u.traders = {fixture::Trader("A", "GRAXIAN1", 1, 1)};
-    u.WriteHost();
+    dir.WriteSettings("[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=N\r\n");
+    u.SetTraders({fixture::TraderRecord("A", "GRAXIAN1", 1, 1)});
+    u.Write(dir.Game());
   }
 
   Outcome Run(const EngineProgram& program, const std::function<void(EngineContext&)>& body) {
@@ -53,7 +54,7 @@ class Frame : public ::testing::Test {
       foundation::Console console(sink, {foundation::ConsoleMode::Terminal, true, true});
       platform::FixedClock clock({2026, 12, 22, 0, 15, 0, 0});
       platform::Random random(3);
-      EngineContext ctx(u.root, {}, clock, random, console);
+      EngineContext ctx(dir.Root(), {}, clock, random, console);
       out.code = foundation::RunEngineFrame(program, ctx, body);
       out.cursorX = console.Screen().WhereX();
       out.cursorY = console.Screen().WhereY();
@@ -65,11 +66,12 @@ class Frame : public ::testing::Test {
 
   int Footers() const {
     int n = 0;
-    for (const std::string& line : fixture::Lines(u.Log())) n += line == base::SeparatorLine;
+    for (const std::string& line : fixture::Lines(dir.Log())) n += line == base::SeparatorLine;
     return n - 2;  // the header has two separators
   }
 
-  fixture::Universe u;
+  fixture::WorkingDir dir;
+  fixture::Universe u = fixture::SmallUniverse();
 };
 
 // A stop from a few calls down, with objects to unwind on the way.
@@ -94,13 +96,13 @@ TEST_F(Frame, StopFromDeepInsideWritesTheFooterOnceAndRestoresTheTerminal) {
   });
   EXPECT_EQ(out.code, 42);
   EXPECT_EQ(Footers(), 1);
-  std::vector<std::string> lines = fixture::Lines(u.Log());
+  std::vector<std::string> lines = fixture::Lines(dir.Log());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "05/15/01 - 00:15:00 AM");
   EXPECT_EQ(lines[3], "working");
   EXPECT_EQ(lines[4], base::SeparatorLine);
   // No closing line after a stop; the terminal gets its default colours back at the end.
-  EXPECT_EQ(u.Log().find("Elapsed"), std::string::npos);
+  EXPECT_EQ(dir.Log().find("Elapsed"), std::string::npos);
   EXPECT_EQ(out.terminal.substr(out.terminal.size() - 4), "\x1b[0m");
 }
 
@@ -117,19 +119,17 @@ TEST_F(Frame, NormalEndShowsElapsedTimeClosesLogAndPutsCursorOnLine24) {
   program.name = "test";
   program.subtitle = true;
   std::vector<std::string> order;
-  program.startup = [&](EngineContext& ctx) {
-    order.push_back("startup");
-    ctx.exitHandlers.Install([&] { order.push_back("release"); });
-  };
   Outcome out = Run(program, [&](EngineContext& ctx) {
     order.push_back("body");
+    // An exit handler the body installs runs once the body is done.
+    ctx.exitHandlers.Install([&] { order.push_back("release"); });
     EXPECT_TRUE(ctx.console.LogOpen());
     EXPECT_EQ(ctx.Files().Config().Today, 500);
     EXPECT_FALSE(ctx.settings.ANSIInLog);
   });
   EXPECT_EQ(out.code, 0);
-  EXPECT_EQ(order, (std::vector<std::string>{"startup", "body", "release"}));
-  std::vector<std::string> lines = fixture::Lines(u.Log());
+  EXPECT_EQ(order, (std::vector<std::string>{"body", "release"}));
+  std::vector<std::string> lines = fixture::Lines(dir.Log());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "05/15/01 - 00:15:00 AM");
   EXPECT_EQ(lines[3].rfind("\xAF Elapsed Time: ", 0), 0u);
@@ -138,30 +138,30 @@ TEST_F(Frame, NormalEndShowsElapsedTimeClosesLogAndPutsCursorOnLine24) {
   EXPECT_EQ(out.cursorY, 24);
   // The banner went to the screen with its subtitle, never to the log.
   EXPECT_NE(out.terminal.find("THE GRAXIANS  v2.0.  INSTALLATION UTILITY"), std::string::npos);
-  EXPECT_EQ(u.Log().find("GRAXIANS  v2.0"), std::string::npos);
+  EXPECT_EQ(dir.Log().find("GRAXIANS  v2.0"), std::string::npos);
 
   // The installer starts a fresh log; the others append.
   program.startNewLog = true;
   Run(program, [](EngineContext&) {});
-  EXPECT_EQ(fixture::Lines(u.Log()).size(), 5u);
+  EXPECT_EQ(fixture::Lines(dir.Log()).size(), 5u);
   program.startNewLog = false;
   Run(program, [](EngineContext&) {});
-  EXPECT_EQ(fixture::Lines(u.Log()).size(), 10u);
+  EXPECT_EQ(fixture::Lines(dir.Log()).size(), 10u);
 }
 
 TEST_F(Frame, MissingConfigurationEndsWithOneBeforeTheLog) {
-  std::filesystem::remove(u.Game() / "TWCFIG.DAT");
+  std::filesystem::remove(dir.Game() / "TWCFIG.DAT");
   EngineProgram program;
   program.name = "test";
   bool ran = false;
   Outcome out = Run(program, [&](EngineContext&) { ran = true; });
   EXPECT_EQ(out.code, 1);
   EXPECT_FALSE(ran);
-  EXPECT_FALSE(std::filesystem::exists(u.root / "GRAXIANS.LOG"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Root() / "GRAXIANS.LOG"));
 }
 
 TEST_F(Frame, MissingSettingsKeepBuiltInValuesAndDailyRunDays) {
-  std::filesystem::remove(u.root / "GRAXIANS.INI");
+  std::filesystem::remove(dir.Root() / "GRAXIANS.INI");
   u.config.Users = 1;
   EngineProgram program;
   program.name = "test";
@@ -175,7 +175,7 @@ TEST_F(Frame, MissingSettingsKeepBuiltInValuesAndDailyRunDays) {
   });
   EXPECT_EQ(out.code, 1);  // PathToTW is empty without the file: no configuration
   // With a configuration in the working directory itself the run goes on.
-  fixture::WriteFile(u.root / "TWCFIG.DAT", fixture::Bytes(u.config));
+  fixture::WriteBytes(dir.Root() / "TWCFIG.DAT", fixture::Encode(u.config));
   out = Run(program, [&](EngineContext& ctx) {
     runToday = ctx.settings.RunToday;
     turns = ctx.settings.TurnsPerDay;

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "foundation/settings.h"
-#include "foundation/settings/temp_dir.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using fixture::TempDir;
 
 using foundation::EditorSettings;
 
@@ -55,10 +57,10 @@ TEST(EditorSettings, SaveThenLoadGivesTheSameSettings) {
   TempDir dir;
   Windows w;
   const EditorSettings saved = Changed();
-  ASSERT_TRUE(foundation::SaveSettings(saved, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(saved, dir.Path(), w));
   EditorSettings loaded;
   loaded.TurnsPerDay = 1;
-  ASSERT_TRUE(foundation::LoadSettings(loaded, dir.path(), w));
+  ASSERT_TRUE(foundation::LoadSettings(loaded, dir.Path(), w));
   EditorSettings expected = saved;
   expected.DroppedFighterMode = "TOLL";  // held as read from the file
   EXPECT_EQ(loaded, expected);
@@ -74,10 +76,10 @@ TEST(EditorSettings, LowerCaseFileKeepsItsName) {
   Windows w;
   dir.Write("graxians.ini", "[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
   EditorSettings e;
-  ASSERT_TRUE(foundation::LoadSettings(e, dir.path(), w));
+  ASSERT_TRUE(foundation::LoadSettings(e, dir.Path(), w));
   EXPECT_EQ(e.TurnsPerDay, 77);
   e.TurnsPerDay = 78;
-  ASSERT_TRUE(foundation::SaveSettings(e, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(e, dir.Path(), w));
   EXPECT_FALSE(dir.Exists("GRAXIANS.INI"));
   EXPECT_NE(dir.Read("graxians.ini").find("TurnsPerDay=78\r\n"), std::string::npos);
   EXPECT_EQ(dir.Read("GRAXIANS.000"), "[MISCELLANEOUS]\r\nTurnsPerDay=77\r\n");
@@ -86,7 +88,7 @@ TEST(EditorSettings, LowerCaseFileKeepsItsName) {
 TEST(EditorSettings, FirstSaveWritesTheDefaultsInTableOrder) {
   TempDir dir;
   Windows w;
-  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.Path(), w));
   const std::string expected =
       "\r\n[GLOBAL]\r\nPathToTW=\r\n"
       "\r\n[PLANETS]\r\nInitialPlanetFuelOre=1000000\r\nInitialPlanetOrganics=1000000\r\n"
@@ -125,7 +127,7 @@ TEST(EditorSettings, FirstSaveWritesTheDefaultsInTableOrder) {
 TEST(EditorSettings, TheEnginesReadWhatTheEditorWrote) {
   TempDir dir;
   Windows w;
-  ASSERT_TRUE(foundation::SaveSettings(Changed(), dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(Changed(), dir.Path(), w));
   foundation::ModuleSettings s;
   platform::DateTime d;
   d.year = 2026;
@@ -134,7 +136,7 @@ TEST(EditorSettings, TheEnginesReadWhatTheEditorWrote) {
   platform::FixedClock clock(d);
   platform::Random random(3);
   NoStatus status;
-  ASSERT_TRUE(foundation::ReadSettings(s, dir.path(), clock, random, status));
+  ASSERT_TRUE(foundation::ReadSettings(s, dir.Path(), clock, random, status));
   EXPECT_EQ(s.PathToTW, Changed().PathToTW.substr(0, 79));
   EXPECT_EQ(s.MaxFightersToDrop, 1000000);
   EXPECT_EQ(s.DroppedFighterMode, foundation::kFighterModeToll);
@@ -160,7 +162,7 @@ TEST(EditorSettings, FighterModeIsWrittenByItsFirstLetter) {
     Windows w;
     EditorSettings e;
     e.DroppedFighterMode = held;
-    ASSERT_TRUE(foundation::SaveSettings(e, dir.path(), w));
+    ASSERT_TRUE(foundation::SaveSettings(e, dir.Path(), w));
     const std::string file = dir.Read("GRAXIANS.INI");
     EXPECT_NE(file.find("MaxFightersToDrop=250\r\n" + line + "MineDropOdds=18\r\n"),
               std::string::npos)
@@ -176,7 +178,7 @@ TEST(EditorSettings, LongBooleansLoadByTheirMeaning) {
             "UseDeathDelay=false\r\n[LOGGING]\r\nEnableLogging=T\r\nANSIInLog=\r\n");
   Windows w;
   EditorSettings e;
-  ASSERT_TRUE(foundation::LoadSettings(e, dir.path(), w));
+  ASSERT_TRUE(foundation::LoadSettings(e, dir.Path(), w));
   EXPECT_EQ(e.AllowClaimPlanets, "Y");
   EXPECT_EQ(e.AllowDestroyPlanets, "Y");
   EXPECT_EQ(e.AllowPhotons, "Y");
@@ -199,7 +201,7 @@ TEST(EditorSettings, LoadKeepsTextsAsReadAndNumbersInTheirWidths) {
                 "TurnsPerDay=65536\r\n");
   Windows w;
   EditorSettings e;
-  ASSERT_TRUE(foundation::LoadSettings(e, dir.path(), w));
+  ASSERT_TRUE(foundation::LoadSettings(e, dir.Path(), w));
   EXPECT_EQ(e.PathToTW, std::string(120, 'P'));
   EXPECT_EQ(e.InitialPlanetCitadel, 44);
   EXPECT_EQ(e.MaxFightersToDrop, 1000000);
@@ -215,7 +217,7 @@ TEST(EditorSettings, MissingFileKeepsDefaults) {
   TempDir dir;
   Windows w;
   EditorSettings e;
-  EXPECT_FALSE(foundation::LoadSettings(e, dir.path(), w));
+  EXPECT_FALSE(foundation::LoadSettings(e, dir.Path(), w));
   EXPECT_EQ(e, EditorSettings{});
   EXPECT_EQ(w.events, (std::vector<std::string>{
                           "message: Unable to Open GRAXIANS.INI, default values will be used. "}));
@@ -224,22 +226,22 @@ TEST(EditorSettings, MissingFileKeepsDefaults) {
 TEST(EditorSettings, SaveFailsWhenTheFileCannotBeCreated) {
   TempDir dir;
   Windows w;
-  EXPECT_FALSE(foundation::SaveSettings(EditorSettings{}, dir.path() / "missing", w));
+  EXPECT_FALSE(foundation::SaveSettings(EditorSettings{}, dir.Path() / "missing", w));
   EXPECT_EQ(w.events, (std::vector<std::string>{"message: Unable to create GRAXIANS.INI. "}));
 }
 
 TEST(EditorSettings, SaveFailsWhenTheWriteFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.path() / "GRAXIANS.INI");
-  std::filesystem::create_directory(dir.path() / "GRAXIANS.000");  // blocks the backup
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "GRAXIANS.INI");
+  std::filesystem::create_directory(dir.Path() / "GRAXIANS.000");  // blocks the backup
   for (int n = 1; n <= 999; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "GRAXIANS.%03d", n);
     dir.Write(name, "");
   }
   Windows w;
-  EXPECT_FALSE(foundation::SaveSettings(EditorSettings{}, dir.path(), w));
+  EXPECT_FALSE(foundation::SaveSettings(EditorSettings{}, dir.Path(), w));
   ASSERT_FALSE(w.events.empty());
   EXPECT_EQ(w.events.back(), "message: Unable to create GRAXIANS.INI. ");
 }
@@ -249,7 +251,7 @@ TEST(Backups, TheFirstFreeNumberIsUsed) {
   for (int n = 0; n <= 4; ++n) dir.Write("GRAXIANS.00" + std::to_string(n), "old");
   dir.Write("GRAXIANS.INI", "previous");
   Windows w;
-  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.Path(), w));
   EXPECT_EQ(dir.Read("GRAXIANS.005"), "previous");
   EXPECT_EQ(dir.Read("GRAXIANS.004"), "old");
   EXPECT_FALSE(dir.Exists("GRAXIANS.006"));
@@ -259,13 +261,13 @@ TEST(Backups, EverySaveLeavesOneMore) {
   TempDir dir;
   Windows w;
   EditorSettings e;
-  ASSERT_TRUE(foundation::SaveSettings(e, dir.path(), w));  // nothing to back up yet
+  ASSERT_TRUE(foundation::SaveSettings(e, dir.Path(), w));  // nothing to back up yet
   EXPECT_FALSE(dir.Exists("GRAXIANS.000"));
   const std::string first = dir.Read("GRAXIANS.INI");
   e.TurnsPerDay = 7;
-  ASSERT_TRUE(foundation::SaveSettings(e, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(e, dir.Path(), w));
   e.TurnsPerDay = 8;
-  ASSERT_TRUE(foundation::SaveSettings(e, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(e, dir.Path(), w));
   EXPECT_EQ(dir.Read("GRAXIANS.000"), first);
   EXPECT_NE(dir.Read("GRAXIANS.001").find("TurnsPerDay=7\r\n"), std::string::npos);
   EXPECT_NE(dir.Read("GRAXIANS.INI").find("TurnsPerDay=8\r\n"), std::string::npos);
@@ -279,14 +281,14 @@ TEST(Backups, AllNumbersTaken) {
     std::snprintf(name, sizeof name, "GRAXIANS.%03d", n);
     dir.Write(name, "old");
   }
-  EXPECT_EQ(foundation::BackupName(dir.path()), dir.path() / "GRAXIANS.999");
+  EXPECT_EQ(foundation::BackupName(dir.Path()), dir.Path() / "GRAXIANS.999");
   dir.Write("GRAXIANS.INI", "previous");
   Windows w;
-  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.Path(), w));
   EXPECT_EQ(dir.Read("GRAXIANS.999"), "previous");
   // With 999 taken as well the move fails: the old file is overwritten, no backup is lost.
   dir.Write("GRAXIANS.INI", "newer");
-  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.path(), w));
+  ASSERT_TRUE(foundation::SaveSettings(EditorSettings{}, dir.Path(), w));
   EXPECT_EQ(dir.Read("GRAXIANS.999"), "previous");
   EXPECT_NE(dir.Read("GRAXIANS.INI").find("[GLOBAL]"), std::string::npos);
 }

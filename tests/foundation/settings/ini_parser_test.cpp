@@ -3,9 +3,11 @@
 #include <string>
 
 #include "foundation/settings.h"
-#include "foundation/settings/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using fixture::TempDir;
 
 using foundation::IniFile;
 
@@ -24,7 +26,7 @@ TEST_P(IniLookup, FindsTheValueTheFileGives) {
   TempDir dir;
   dir.Write("T.INI", c.file);
   IniFile ini;
-  ASSERT_TRUE(ini.IniOpen(dir.path() / "T.INI"));
+  ASSERT_TRUE(ini.IniOpen(dir.Path() / "T.INI"));
   EXPECT_EQ(ini.IniGetValue(c.section, c.key), c.expected) << c.what;
 }
 
@@ -77,11 +79,11 @@ TEST(IniFile, UnopenedOrMissingFileGivesEmptyValues) {
   TempDir dir;
   IniFile ini;
   EXPECT_EQ(ini.IniGetValue("G", "P"), "");
-  EXPECT_FALSE(ini.IniOpen(dir.path() / "NONE.INI"));
+  EXPECT_FALSE(ini.IniOpen(dir.Path() / "NONE.INI"));
   EXPECT_EQ(ini.IniGetValue("G", "P"), "");
   // A directory of that name opens but cannot be read.
-  std::filesystem::create_directory(dir.path() / "DIR.INI");
-  EXPECT_FALSE(ini.IniOpen(dir.path() / "DIR.INI"));
+  std::filesystem::create_directory(dir.Path() / "DIR.INI");
+  EXPECT_FALSE(ini.IniOpen(dir.Path() / "DIR.INI"));
   EXPECT_FALSE(ini.IsOpen());
 }
 
@@ -89,7 +91,7 @@ TEST(IniFile, FindKeyStateAndClose) {
   TempDir dir;
   dir.Write("T.INI", "[G]\r\nP=abc\r\n");
   IniFile ini;
-  ASSERT_TRUE(ini.IniOpen(dir.path() / "T.INI"));
+  ASSERT_TRUE(ini.IniOpen(dir.Path() / "T.INI"));
   EXPECT_EQ(ini.Section(), "GLOBAL");
   ASSERT_TRUE(ini.IniFindSection("g"));
   EXPECT_EQ(ini.Section(), "g");
@@ -123,7 +125,7 @@ TEST(IniEncodings, Numbers) {
 TEST(IniWriter, LinesSectionsAndBlanks) {
   TempDir dir;
   foundation::IniWriter w;
-  ASSERT_TRUE(w.IniCreate(dir.path() / "W.INI"));
+  ASSERT_TRUE(w.IniCreate(dir.Path() / "W.INI"));
   EXPECT_TRUE(w.IniWriteSection("HOME SECTOR"));
   EXPECT_TRUE(w.IniWriteKey("Initial Fighters", "  12 3  "));
   EXPECT_TRUE(w.IniWriteKey("Empty", ""));
@@ -134,7 +136,7 @@ TEST(IniWriter, LinesSectionsAndBlanks) {
 TEST(IniWriter, CreateFailsInMissingDirectory) {
   TempDir dir;
   foundation::IniWriter w;
-  EXPECT_FALSE(w.IniCreate(dir.path() / "nope" / "W.INI"));
+  EXPECT_FALSE(w.IniCreate(dir.Path() / "nope" / "W.INI"));
   EXPECT_FALSE(w.IniWriteKey("A", "1"));
   EXPECT_FALSE(w.IniClose());
 }

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "foundation/settings.h"
-#include "foundation/settings/temp_dir.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using fixture::TempDir;
 
 using foundation::ModuleSettings;
 
@@ -42,7 +44,7 @@ ReadResult ReadFile(const std::string* content, int weekDay = 2, std::uint64_t s
   platform::Random random(seed);
   Lines status;
   ReadResult r;
-  r.ok = foundation::ReadSettings(r.settings, dir.path(), clock, random, status);
+  r.ok = foundation::ReadSettings(r.settings, dir.Path(), clock, random, status);
   r.lines = status.lines;
   return r;
 }
@@ -65,7 +67,7 @@ TEST(ReadSettings, MissingFileKeepsBuiltInValuesAndSaysSo) {
   platform::Random random(1);
   std::vector<std::string> lines;
   ModuleSettings s;
-  EXPECT_FALSE(foundation::ReadSettings(s, dir.path(), clock, random,
+  EXPECT_FALSE(foundation::ReadSettings(s, dir.Path(), clock, random,
                                         [&](std::string_view t) { lines.emplace_back(t); }));
   EXPECT_EQ(lines, r.lines);
 }
@@ -76,14 +78,14 @@ TEST(ReadSettings, UnreadableFileGivesTheBuiltInDays) {
   for (bool directory : {false, true}) {
     for (int wd = 1; wd <= 7; ++wd) {
       TempDir dir;
-      if (directory) std::filesystem::create_directory(dir.path() / "GRAXIANS.INI");
+      if (directory) std::filesystem::create_directory(dir.Path() / "GRAXIANS.INI");
       auto clock = ClockOnWeekDay(wd);
       platform::Random random(1);
       Lines status;
       ModuleSettings s;
       s.RunToday = wd != 6;
       s.RestockToday = false;
-      EXPECT_FALSE(foundation::ReadSettings(s, dir.path(), clock, random, status));
+      EXPECT_FALSE(foundation::ReadSettings(s, dir.Path(), clock, random, status));
       EXPECT_EQ(s.RunToday, wd == 6) << wd;
       EXPECT_TRUE(s.RestockToday) << wd;
       ModuleSettings builtIn;
@@ -104,7 +106,7 @@ TEST(ReadSettings, FileNameInAnyCase) {
     platform::Random random(1);
     Lines status;
     ModuleSettings s;
-    EXPECT_TRUE(foundation::ReadSettings(s, dir.path(), clock, random, status)) << name;
+    EXPECT_TRUE(foundation::ReadSettings(s, dir.Path(), clock, random, status)) << name;
     EXPECT_EQ(s.TurnsPerDay, 77) << name;
     ASSERT_EQ(status.lines.size(), 1u);
     EXPECT_NE(status.lines[0].find("Reading GRAXIANS.INI"), std::string::npos) << name;
@@ -364,7 +366,7 @@ TEST(ReadSettings, FighterModeByFirstLetter) {
   auto clock = ClockOnWeekDay(1);
   platform::Random random(1);
   Lines status;
-  ASSERT_TRUE(foundation::ReadSettings(s, dir.path(), clock, random, status));
+  ASSERT_TRUE(foundation::ReadSettings(s, dir.Path(), clock, random, status));
   EXPECT_EQ(s.DroppedFighterMode, foundation::kFighterModeToll);
 }
 

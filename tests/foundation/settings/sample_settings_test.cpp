@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "foundation/settings.h"
-#include "foundation/settings/temp_dir.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using fixture::TempDir;
 
 class NoStatus : public foundation::SettingsStatus {
  public:
@@ -77,10 +79,10 @@ TEST(SampleSettings, GivesTheBuiltInValuesOnEveryWeekday) {
     NoStatus status;
 
     foundation::ModuleSettings fromSample;
-    ASSERT_TRUE(foundation::ReadSettings(fromSample, dir.path(), clock, random, status));
+    ASSERT_TRUE(foundation::ReadSettings(fromSample, dir.Path(), clock, random, status));
     foundation::ModuleSettings builtIn;
     TempDir empty;
-    ASSERT_FALSE(foundation::ReadSettings(builtIn, empty.path(), clock, random, status));
+    ASSERT_FALSE(foundation::ReadSettings(builtIn, empty.Path(), clock, random, status));
 
     EXPECT_EQ(fromSample.PathToTW, "/SRV/BBS/TW2002");  // values are read in capitals
     builtIn.PathToTW = fromSample.PathToTW;
@@ -92,7 +94,7 @@ TEST(SampleSettings, GivesTheBuiltInValuesOnEveryWeekday) {
 TEST(SampleSettings, HoldsEveryKeyInTheEditorsOrder) {
   TempDir dir;
   NoWindows windows;
-  ASSERT_TRUE(foundation::SaveSettings(foundation::EditorSettings{}, dir.path(), windows));
+  ASSERT_TRUE(foundation::SaveSettings(foundation::EditorSettings{}, dir.Path(), windows));
   const auto written = Keys(dir.Read("GRAXIANS.INI"));
   ASSERT_GT(written.size(), 60u);
   EXPECT_EQ(Keys(Sample()), written);

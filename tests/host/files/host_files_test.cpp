@@ -17,6 +17,7 @@
 #include "host/records.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace host;
@@ -60,9 +61,6 @@ R FromBytes(const std::string& bytes, std::size_t n) {
 class HostFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "grax-host-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    work_ = tmpl;
     tw_ = work_ / "tw";
     fs::create_directory(tw_);
     for (std::size_t i = 0; i < config_.U0.size(); ++i) config_.U0[i] = static_cast<uint8_t>(i + 1);
@@ -81,11 +79,7 @@ class HostFilesTest : public ::testing::Test {
     PutRecords("twport.dat", std::vector<PortRecord>(2));
     PutRecords("twsect.dat", std::vector<SectorRecord>(6));
   }
-  void TearDown() override {
-    platform::ClearIoFaults();
-    std::error_code ec;
-    fs::remove_all(work_, ec);
-  }
+  void TearDown() override { platform::ClearIoFaults(); }
 
   void PutConfig() { Put("twcfig.dat", Bytes(config_)); }
   template <class R>
@@ -114,7 +108,9 @@ class HostFilesTest : public ::testing::Test {
     return files;
   }
 
-  fs::path work_, tw_;
+  fixture::TempDir temp_;
+  const fs::path& work_ = temp_.Path();
+  fs::path tw_;
   GameConfigRecord config_{};
   platform::StringOutput screen_;
   platform::FixedClock clock_{platform::DateTime{2026, 12, 22, 13, 7, 9, 0}};

@@ -1,5 +1,5 @@
-// The space lanes and their three files.
-#include "navigation/space_lanes.h"
+// The space lanes as the programs prepare them, and their three files.
+#include "empire/space_lane_setup.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,40 +10,37 @@
 
 #include "base/colours.h"
 #include "base/text.h"
+#include "navigation/space_lanes.h"
+#include "navigation_fixture.h"
 #include "platform/keyboard.h"
-#include "universe_fixture.h"
+#include "support/lines.h"
 
 namespace {
 
-using navigation::LaneContext;
+using empire::CheckSpecialPortFile;
+using empire::ComputeSpaceLanes;
+using empire::LaneContext;
+using empire::LoadSpaceLanes;
+using fixture::CrLfText;
 using navigation::SpaceLanes;
 using navigation::WarpSlots;
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const auto& l : lines) t += l + "\r\n";
-  return t;
-}
-
-class SpaceLanesTest : public navtest::WarpMapTest {
+class SpaceLanesTest : public navtest::NavigationTest {
  protected:
   // A ring of two-way warps: 1-2-4 and 1-3-4 side by side, then the line 4-5-6-7-8-9-10.
   // The courses between 1 and the ports 5, 8 and 10 run over 1, 2, 4, 6, 7 and 9.
-  void SetUp() override {
-    WarpMapTest::SetUp();
-    PutUniverse(Ring(), {5, 8, 10});
-  }
+  void SetUp() override { PutUniverse(Ring(), {5, 8, 10}); }
   static std::vector<WarpSlots> Ring() {
     return {{}, {2, 3}, {1, 4}, {1, 4}, {2, 3, 5}, {4, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 10}, {9}};
   }
   LaneContext Context(platform::Keyboard& keyboard) {
-    return LaneContext{nav_, Files(), settings_, console_, keyboard, work_};
+    return LaneContext{nav_, lanes_, Files(), settings_, console_, keyboard, work_};
   }
   // Everything the console showed, line by line.
   std::string Shown() { return plain_.Text(); }
 
-  const std::string ringLanes_ = Lines({"1", "2", "4", "6", "7", "9"});
-  const std::string ringPorts_ = Lines({"   5", "   8", "  10"});
+  const std::string ringLanes_ = CrLfText({"1", "2", "4", "6", "7", "9"});
+  const std::string ringPorts_ = CrLfText({"   5", "   8", "  10"});
   SpaceLanes lanes_;
 };
 
@@ -53,7 +50,7 @@ TEST_F(SpaceLanesTest, FirstComputationAsksForTheBoundAndWritesTheThreeFiles) {
   settings_.EnablePathCalculations = false;
   OpenLog();
   auto ctx = Context(keys);
-  EXPECT_TRUE(lanes_.LoadSpaceLanes(ctx));
+  EXPECT_TRUE(LoadSpaceLanes(ctx));
   console_.CloseLog();
 
   EXPECT_TRUE(settings_.EnablePathCalculations);
@@ -100,7 +97,7 @@ TEST_F(SpaceLanesTest, ThePromptAndItsAnswers) {
     WatchingKeyboard keys(console_);
     keys.PushBytes("\r");
     auto ctx = Context(keys);
-    lanes_.ComputeSpaceLanes(ctx);
+    ComputeSpaceLanes(ctx);
     const std::string screen = keys.seen;
     std::size_t row17 = 0;
     for (int row = 1; row < 17; ++row) row17 = screen.find('\n', row17) + 1;
@@ -136,13 +133,13 @@ TEST_F(SpaceLanesTest, ThePromptAndItsAnswers) {
       platform::ScriptedKeyboard keys;
       keys.PushBytes(c.typed);
       auto ctx = Context(keys);
-      result = lanes_.ComputeSpaceLanes(ctx);
+      result = ComputeSpaceLanes(ctx);
     } else {
       const int fd = ::open("/dev/null", O_RDONLY);
       ASSERT_GE(fd, 0);
       platform::TerminalKeyboard keys(fd);
       auto ctx = Context(keys);
-      result = lanes_.ComputeSpaceLanes(ctx);
+      result = ComputeSpaceLanes(ctx);
       ::close(fd);
     }
     EXPECT_EQ(File("MAXHOPS.DAT"), c.maxHops + "\r\n");
@@ -159,47 +156,47 @@ TEST_F(SpaceLanesTest, AnExistingMaxHopsFileSetsTheBoundAndIsKept) {
                         {"0\r\n", 255}, {"x\r\n", 255}, {"", 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
-    navtest::WriteFile(work_ / "MAXHOPS.DAT", c.content);
+    dir_.Write("MAXHOPS.DAT", c.content);
     platform::ScriptedKeyboard keys;
     keys.PushBytes("7\r");  // must not be read
     auto ctx = Context(keys);
     // Within 3 hops the two courses between 5 and 10 (five hops) are missing.
-    EXPECT_EQ(lanes_.ComputeSpaceLanes(ctx), c.bound != 3);
+    EXPECT_EQ(ComputeSpaceLanes(ctx), c.bound != 3);
     EXPECT_EQ(nav_.MaxCourseLength(), c.bound);
     EXPECT_TRUE(keys.KeyPressed());
     EXPECT_EQ(File("MAXHOPS.DAT"), c.content);
     EXPECT_EQ(File("FEDSPACE.DAT"),
-              c.bound == 3 ? Lines({"1", "2", "4", "6", "7", "9"}) : ringLanes_);
+              c.bound == 3 ? CrLfText({"1", "2", "4", "6", "7", "9"}) : ringLanes_);
   }
 }
 
 TEST_F(SpaceLanesTest, PortFileCheck) {
   platform::ScriptedKeyboard keys;
-  navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
+  dir_.Write("MAXHOPS.DAT", "255\r\n");
   auto ctx = Context(keys);
-  const std::string stale = Lines({"3"});
+  const std::string stale = CrLfText({"3"});
 
   // Written by hand without the blanks: accepted, nothing recomputed.
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", stale);
-  navtest::WriteFile(work_ / "0&9PORTS.DAT", "5\r\n8\r\n10\r\n");
-  ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
-  EXPECT_TRUE(lanes_.CheckSpecialPortFile(ctx));
+  dir_.Write("FEDSPACE.DAT", stale);
+  dir_.Write("0&9PORTS.DAT", "5\r\n8\r\n10\r\n");
+  ASSERT_TRUE(LoadSpaceLanes(ctx));
+  EXPECT_TRUE(CheckSpecialPortFile(ctx));
   EXPECT_EQ(File("FEDSPACE.DAT"), stale);
   EXPECT_TRUE(lanes_.IsSpaceLane(3));
 
   // The ports moved: both files replaced and the new lanes in force.
-  navtest::WriteFile(work_ / "0&9PORTS.DAT", ringPorts_.substr(0, 12) + "   9\r\n");
-  EXPECT_TRUE(lanes_.CheckSpecialPortFile(ctx));
+  dir_.Write("0&9PORTS.DAT", ringPorts_.substr(0, 12) + "   9\r\n");
+  EXPECT_TRUE(CheckSpecialPortFile(ctx));
   EXPECT_EQ(File("FEDSPACE.DAT"), ringLanes_);
   EXPECT_EQ(File("0&9PORTS.DAT"), ringPorts_);
   EXPECT_FALSE(lanes_.IsSpaceLane(3));
   EXPECT_TRUE(lanes_.IsSpaceLane(9));
 
   // No port file: the error report, then the lanes are computed again.
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", stale);
+  dir_.Write("FEDSPACE.DAT", stale);
   std::filesystem::remove(work_ / "0&9PORTS.DAT");
   plain_.Clear();
-  EXPECT_TRUE(lanes_.CheckSpecialPortFile(ctx));
+  EXPECT_TRUE(CheckSpecialPortFile(ctx));
   EXPECT_EQ(Shown().rfind("**ERROR** [2] - File not found.\n"
                           "This error occurred: opening 0&9PORTS.DAT\n",
                           0),
@@ -215,10 +212,10 @@ TEST_F(SpaceLanesTest, EveryLaneOfALongFileIsKept) {
   PutUniverse(map, {5, 8, 10});
   std::vector<std::string> lines = {" 7 ", ""};
   for (int s = 1001; s <= 1400; ++s) lines.push_back(std::to_string(s));
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", Lines(lines));
+  dir_.Write("FEDSPACE.DAT", CrLfText(lines));
   platform::ScriptedKeyboard keys;
   auto ctx = Context(keys);
-  ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
+  ASSERT_TRUE(LoadSpaceLanes(ctx));
   EXPECT_EQ(lanes_.SpaceLaneCount(), 401);
   EXPECT_TRUE(lanes_.IsSpaceLane(7));
   EXPECT_TRUE(lanes_.IsSpaceLane(1400));
@@ -240,13 +237,13 @@ TEST_F(SpaceLanesTest, LanesOfLongCoursesComeFromTheCourseNotItsText) {
                                         static_cast<std::int16_t>(s + 1)};
   map[1120] = {1119};
   PutUniverse(map, {1120, 2, 3});
-  navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
+  dir_.Write("MAXHOPS.DAT", "255\r\n");
   platform::ScriptedKeyboard keys;
   auto ctx = Context(keys);
-  EXPECT_TRUE(lanes_.ComputeSpaceLanes(ctx));
+  EXPECT_TRUE(ComputeSpaceLanes(ctx));
   std::vector<std::string> want = {"1"};
   for (int s = 1000; s <= 1119; ++s) want.push_back(std::to_string(s));
-  EXPECT_EQ(File("FEDSPACE.DAT"), Lines(want));
+  EXPECT_EQ(File("FEDSPACE.DAT"), CrLfText(want));
 }
 
 TEST_F(SpaceLanesTest, APortOutsideTheUniverseFindsNoCourse) {
@@ -255,13 +252,13 @@ TEST_F(SpaceLanesTest, APortOutsideTheUniverseFindsNoCourse) {
     SCOPED_TRACE(bad);
     files_.reset();
     PutUniverse(Ring(), {5, bad, 10});
-    navtest::WriteFile(work_ / "MAXHOPS.DAT", "255\r\n");
+    dir_.Write("MAXHOPS.DAT", "255\r\n");
     platform::ScriptedKeyboard keys;
     auto ctx = Context(keys);
-    EXPECT_FALSE(lanes_.ComputeSpaceLanes(ctx));
+    EXPECT_FALSE(ComputeSpaceLanes(ctx));
     // The courses between 1, 5 and 10.
-    EXPECT_EQ(File("FEDSPACE.DAT"), Lines({"1", "2", "4", "6", "7", "8", "9"}));
-    EXPECT_EQ(File("0&9PORTS.DAT"), Lines({"   5", base::IntToText(bad, 4), "  10"}));
+    EXPECT_EQ(File("FEDSPACE.DAT"), CrLfText({"1", "2", "4", "6", "7", "8", "9"}));
+    EXPECT_EQ(File("0&9PORTS.DAT"), CrLfText({"   5", base::IntToText(bad, 4), "  10"}));
   }
 }
 
@@ -273,7 +270,7 @@ TEST_F(SpaceLanesTest, AFileThatCannotBeCreatedStopsTheProgram) {
     platform::ScriptedKeyboard keys;
     auto ctx = Context(keys);
     plain_.Clear();
-    EXPECT_EQ(navtest::ExitCodeOf([&] { lanes_.ComputeSpaceLanes(ctx); }), 99);
+    EXPECT_EQ(navtest::ExitCodeOf([&] { ComputeSpaceLanes(ctx); }), 99);
     const std::string tail = "**ERROR** [5] - File access denied.\nThis error occurred: creating " +
                              std::string(name) + "\nUnable to continue...\n";
     EXPECT_EQ(Shown().substr(Shown().size() - std::min(Shown().size(), tail.size())), tail)
@@ -291,19 +288,19 @@ TEST_F(SpaceLanesTest, ADamagedLaneFileIsComputedAgain) {
   } cases[] = {
       {"empty", ""},
       {"blank lines only", "\r\n  \r\n"},
-      {"not a number", Lines({"1", "2", "abc", "6"})},
-      {"zero", Lines({"1", "0"})},
-      {"negative", Lines({"-5", "2"})},
-      {"outside the universe", Lines({"1", "2", "11"})},
+      {"not a number", CrLfText({"1", "2", "abc", "6"})},
+      {"zero", CrLfText({"1", "0"})},
+      {"negative", CrLfText({"-5", "2"})},
+      {"outside the universe", CrLfText({"1", "2", "11"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    navtest::WriteFile(work_ / "FEDSPACE.DAT", c.text);
-    navtest::WriteFile(work_ / "MAXHOPS.DAT", " 45\r\n");
+    dir_.Write("FEDSPACE.DAT", c.text);
+    dir_.Write("MAXHOPS.DAT", " 45\r\n");
     platform::ScriptedKeyboard keys;
     auto ctx = Context(keys);
     plain_.Clear();
-    ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
+    ASSERT_TRUE(LoadSpaceLanes(ctx));
     EXPECT_EQ(File("FEDSPACE.DAT"), ringLanes_);
     EXPECT_EQ(lanes_.SpaceLaneCount(), 6);
     const std::string shown = Shown();
@@ -313,11 +310,11 @@ TEST_F(SpaceLanesTest, ADamagedLaneFileIsComputedAgain) {
     EXPECT_GT(shown.find("Finding the major space lanes..."), damaged);
   }
   // Sectors of the universe, in any order, with blank lines between them, are kept.
-  navtest::WriteFile(work_ / "FEDSPACE.DAT", Lines({"9", "", " 3"}));
+  dir_.Write("FEDSPACE.DAT", CrLfText({"9", "", " 3"}));
   platform::ScriptedKeyboard keys;
   auto ctx = Context(keys);
-  ASSERT_TRUE(lanes_.LoadSpaceLanes(ctx));
-  EXPECT_EQ(File("FEDSPACE.DAT"), Lines({"9", "", " 3"}));
+  ASSERT_TRUE(LoadSpaceLanes(ctx));
+  EXPECT_EQ(File("FEDSPACE.DAT"), CrLfText({"9", "", " 3"}));
   EXPECT_EQ(lanes_.SpaceLaneCount(), 2);
 }
 
@@ -334,16 +331,16 @@ TEST_F(SpaceLanesTest, AFileThatCannotBeWrittenStopsTheProgramAndLeavesTheOldOne
       {platform::IoOp::Close, "writing FEDSPACE.DAT"},
       {platform::IoOp::Rename, "renaming FEDSPACE.DAT.NEW to FEDSPACE.DAT"},
   };
-  const std::string old = Lines({"3", "6"});
+  const std::string old = CrLfText({"3", "6"});
   for (const auto& step : steps) {
     SCOPED_TRACE(step.operation);
-    navtest::WriteFile(work_ / "FEDSPACE.DAT", old);
-    navtest::WriteFile(work_ / "MAXHOPS.DAT", " 45\r\n");
+    dir_.Write("FEDSPACE.DAT", old);
+    dir_.Write("MAXHOPS.DAT", " 45\r\n");
     platform::InjectIoFault({step.op, "FEDSPACE.DAT", 0, 1, platform::kDiskWriteError});
     platform::ScriptedKeyboard keys;
     auto ctx = Context(keys);
     plain_.Clear();
-    EXPECT_EQ(navtest::ExitCodeOf([&] { lanes_.ComputeSpaceLanes(ctx); }), 99);
+    EXPECT_EQ(navtest::ExitCodeOf([&] { ComputeSpaceLanes(ctx); }), 99);
     platform::ClearIoFaults();
     EXPECT_NE(Shown().find("**ERROR** [101] - Disk write error.\nThis error occurred: " +
                            std::string(step.operation) + "\nUnable to continue...\n"),

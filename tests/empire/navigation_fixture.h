@@ -1,15 +1,11 @@
 #pragma once
-// A universe on disk for the navigation tests: TWCFIG.DAT and TWSECT.DAT in "tw" below a
+// The navigation reports over a universe on disk: TWCFIG.DAT and TWSECT.DAT in "tw" below a
 // fresh working directory, a console on the virtual screen with its log in the working
 // directory, and the program's settings and navigator.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +13,15 @@
 #include "foundation/console.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
-#include "host/records.h"
 #include "navigation/warp_map.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/output.h"
+#include "support/temp_dir.h"
+#include "support/universe.h"
 
 namespace navtest {
-
-namespace fs = std::filesystem;
 
 // The exit code the call ends the program with, or -1 when it returns.
 inline int ExitCodeOf(const std::function<void()>& call) {
@@ -36,15 +31,6 @@ inline int ExitCodeOf(const std::function<void()>& call) {
     return e.code;
   }
   return -1;
-}
-
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // The screen's rows with their trailing blanks removed, one per line.
@@ -58,41 +44,23 @@ inline std::string ScreenText(const foundation::Console& console) {
   return all;
 }
 
-class WarpMapTest : public ::testing::Test {
+class NavigationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "grax-nav-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    work_ = tmpl;
-    fs::create_directory(work_ / "tw");
-    config_.StartDay = 700;
-    config_.Today = 735;
-    nav_.AllocateWarpMap(stdout_);
-  }
   void TearDown() override {
     platform::ClearIoFaults();
     console_.CloseLog();
-    std::error_code ec;
-    fs::remove_all(work_, ec);
   }
 
-  // Sectors 1..warps.size()-1 (entry 0 unused) and the special ports.
+  // Sectors 1..warps.size()-1 (entry 0 unused) and the special ports; `sectors` overrides
+  // the count in the configuration.
   void PutUniverse(const std::vector<navigation::WarpSlots>& warps,
-                   std::array<std::int16_t, 3> ports) {
-    config_.Sectors = static_cast<std::uint16_t>(warps.size() - 1);
-    config_.SpecialPortSectors = ports;
-    std::array<std::uint8_t, host::GameConfigRecord::kSize> c;
-    config_.Encode(c);
-    WriteFile(work_ / "tw" / "twcfig.dat", std::string(c.begin(), c.end()));
-    std::string bytes;
-    for (const auto& w : warps) {
-      host::SectorRecord rec;
-      rec.Warps = w;
-      std::array<std::uint8_t, host::SectorRecord::kSize> b;
-      rec.Encode(b);
-      bytes.append(b.begin(), b.end());
-    }
-    WriteFile(work_ / "tw" / "twsect.dat", bytes);
+                   std::array<std::int16_t, 3> ports, int sectors = 0) {
+    fixture::Universe u(static_cast<int>(warps.size()) - 1, 0, 0, 0);
+    for (std::size_t s = 1; s < warps.size(); ++s) u.sectors[s].Warps = warps[s];
+    u.config.SpecialPortSectors = ports;
+    if (sectors > 0) u.config.Sectors = static_cast<std::uint16_t>(sectors);
+    std::filesystem::create_directories(work_ / "tw");
+    u.Write(work_ / "tw");
   }
 
   // The configuration read and the sector file open.
@@ -108,11 +76,12 @@ class WarpMapTest : public ::testing::Test {
   void OpenLog() {
     ASSERT_TRUE(console_.OpenLog(work_ / "GRAXIANS.LOG", true, "12/22/26", "01:00:00 AM"));
   }
-  std::string Log() { return ReadFile(work_ / "GRAXIANS.LOG"); }
-  std::string File(const char* name) { return ReadFile(work_ / name); }
+  std::string Log() { return dir_.Read("GRAXIANS.LOG"); }
+  std::string File(const char* name) { return dir_.Read(name); }
 
-  fs::path work_;
-  host::GameConfigRecord config_{};
+  using Path = std::filesystem::path;
+  fixture::TempDir dir_;
+  const Path& work_ = dir_.Path();
   platform::StringOutput stdout_;
   platform::FixedClock clock_{platform::DateTime{2026, 12, 22, 1, 0, 0, 0}};
   platform::StringOutput plain_;  // the console's lines as a pipe receives them
