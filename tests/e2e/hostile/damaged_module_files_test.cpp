@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/universe.h"
 #include "support/run_program.h"
+#include "support/universe.h"
 #include "uninstall/uninstaller.h"
 
 namespace {
