@@ -4,6 +4,7 @@
 #include "editor/screens.h"
 #include "foundation/run_locks.h"
 #include "foundation/settings.h"
+#include "platform/io_error.h"
 #include "platform/output.h"
 
 namespace editor {
@@ -19,7 +20,7 @@ constexpr const char* kHelpLines[4] = {
 
 }  // namespace
 
-int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string* refusal) {
+int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string* afterwards) {
   term.HideCursor();
   DrawDesktop(term);
   const std::vector<ScreenDef>& screens = Screens();
@@ -52,10 +53,16 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string*
       platform::StringOutput why;
       if (!lock.LockModule("graxcfg", workDir, why)) {
         windows.Message(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. ");
-        if (refusal != nullptr) *refusal = why.Text();
+        if (afterwards != nullptr) *afterwards = why.Text();
         return foundation::kRunLockedExit;
       }
-      return foundation::SaveSettings(settings, workDir, windows) ? 0 : 1;
+      int error = 0;
+      if (foundation::SaveSettings(settings, workDir, windows, &error)) return 0;
+      if (afterwards != nullptr) {
+        *afterwards = "graxcfg: GRAXIANS.INI was not saved: [" + std::to_string(error) + "] " +
+                      std::string(platform::IoErrorText(error)) + "\n";
+      }
+      return 1;
     }
     return 0;  // Abort & Exit
   }

@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
 
   int code = 0;
   int signal = 0;
-  std::string refusal;
+  std::string afterwards;
   try {
-    code = editor::RunEditor(*term, std::filesystem::current_path(), &refusal);
+    code = editor::RunEditor(*term, std::filesystem::current_path(), &afterwards);
   } catch (const editor::Interrupted& i) {
     signal = i.signal;
   } catch (const platform::ProgramExit& e) {
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   term->Close();
-  if (!refusal.empty()) err.Write(refusal);
+  if (!afterwards.empty()) err.Write(afterwards);
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);

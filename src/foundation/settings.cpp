@@ -1,6 +1,7 @@
 #include "foundation/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/country.h"
 #include "platform/dos_files.h"
+#include "platform/io_error.h"
 #include "platform/plain_files.h"
 #include "platform/random.h"
 
@@ -241,9 +243,16 @@ IniWriter::~IniWriter() {
 
 bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
+  error_ = 0;
   file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
   ok_ = file_ != nullptr;
+  if (!ok_) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   return ok_;
+}
+
+void IniWriter::Failed(platform::IoOp op) {
+  if (error_ == 0) error_ = platform::DosErrorFromErrno(errno, op);
+  ok_ = false;
 }
 
 namespace {
@@ -256,23 +265,23 @@ bool WriteLine(std::FILE* f, std::string_view text) {
 
 bool IniWriter::IniWriteSection(std::string_view name) {
   bool ok = WriteLine(file_, "") && WriteLine(file_, "[" + std::string(name) + "]");
-  ok_ = ok_ && ok;
+  if (!ok) Failed(platform::IoOp::Write);
   return ok;
 }
 
 bool IniWriter::IniWriteKey(std::string_view key, std::string_view value) {
   bool ok = WriteLine(file_, RemoveSpaces(key) + "=" + TrimBlanks(value));
-  ok_ = ok_ && ok;
+  if (!ok) Failed(platform::IoOp::Write);
   return ok;
 }
 
 bool IniWriter::IniClose() {
   if (file_ == nullptr) return false;
   // On the disk before it counts as written.
-  const bool flushed = platform::FlushToDisk(file_);
-  bool ok = std::fclose(file_) == 0 && ok_ && flushed;
+  if (!platform::FlushToDisk(file_)) Failed(platform::IoOp::Sync);
+  if (std::fclose(file_) != 0) Failed(platform::IoOp::Close);
   file_ = nullptr;
-  return ok;
+  return ok_;
 }
 
 int TodayWeekDay(const platform::Clock& clock) {
@@ -413,7 +422,10 @@ std::filesystem::path BackupName(const std::filesystem::path& workDir) {
 }
 
 bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& workDir,
-                  SettingsWindows& windows) {
+                  SettingsWindows& windows, int* error) {
+  int ignored = 0;
+  int& failure = error != nullptr ? *error : ignored;
+  failure = 0;
   // The file the programs read, in whatever case it was written; a new one is upper case.
   const std::filesystem::path file = platform::ResolveDosPath(workDir, kSettingsFileName).path;
   const std::filesystem::path fresh = file.string() + std::string(platform::kNewFileSuffix);
@@ -423,6 +435,7 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
   platform::FileAccess access;
   const platform::FileKind kind = platform::KindOf(file, &access);
   if (kind == platform::FileKind::Other) {
+    failure = platform::kAccessDenied;
     windows.Message(" Unable to create GRAXIANS.INI. ");
     return false;
   }
@@ -440,6 +453,7 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
   // write leaves the previous settings in force, never a file cut short.
   IniWriter out;
   if (!out.IniCreate(fresh, kind == platform::FileKind::Regular ? &access : nullptr)) {
+    failure = out.Error();
     windows.Message(" Unable to create GRAXIANS.INI. ");
     return false;
   }
@@ -467,9 +481,11 @@ bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& w
         }
       });
   bool ok = out.IniClose();
+  failure = out.Error();
   if (ok) {
     std::filesystem::rename(fresh, file, ec);
     ok = !ec;
+    if (ec) failure = platform::DosErrorFromErrno(ec.value(), platform::IoOp::Rename);
   }
   windows.CloseStatus();
   if (!ok) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io_error.h"
+
 namespace platform {
 class Clock;
 class Random;
@@ -250,12 +252,18 @@ class IniWriter {
   bool IniWriteSection(std::string_view name);
   // key (blanks removed) + "=" + value (trimmed).
   bool IniWriteKey(std::string_view key, std::string_view value);
-  // Closes the file; false when any write or the close failed.
+  // Puts the file on the disk and closes it; false when any write, the flush or the close
+  // failed.
   bool IniClose();
+  // The DOS error number of the first step that failed, 0 while none did.
+  int Error() const { return error_; }
 
  private:
+  void Failed(platform::IoOp op);
+
   std::FILE* file_ = nullptr;
   bool ok_ = true;
+  int error_ = 0;
 };
 
 // Status lines of the engine reader, screen only (the frame passes WriteStatus(text, true,
@@ -306,8 +314,9 @@ std::filesystem::path BackupName(const std::filesystem::path& workDir);
 
 // The editor's writer: keeps an existing file under its backup name, writes a complete new file
 // beside it, puts it on the disk and renames it into place. False when the new file could not
-// be created, written or put in place; GRAXIANS.INI is then the previous one.
+// be created, written or put in place; GRAXIANS.INI is then the previous one, and `error`
+// (when given) holds the DOS error number of what failed.
 bool SaveSettings(const EditorSettings& settings, const std::filesystem::path& workDir,
-                  SettingsWindows& windows);
+                  SettingsWindows& windows, int* error = nullptr);
 
 }  // namespace foundation

@@ -490,9 +490,14 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
   ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
   t.Keys("Space");
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
+  // Once the screen is gone, what failed, in the words of the file reports.
+  EXPECT_NE(t.Screen().find("graxcfg: GRAXIANS.INI was not saved: [101] Disk write error."),
+            std::string::npos)
+      << t.Screen();
   EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
   // The engine programs go on reading the previous settings, not a file cut short.
   EXPECT_EQ(ReadBytes(Ini()), original);
+  EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.INI.NEW"));
 }
 
 // While an engine program holds the module directory's lock the save waits for nobody: it
