@@ -59,7 +59,12 @@ void InstallContext::RemoveModuleFiles() {
   // first) may be the only note of an empire still in the universe.
   if (uninstall.IsOpen()) {
     uninstall.Close();
-    empire::DeleteUninstallFile(ctx.workDir);
+    // One left behind would block the next attempt: say so.
+    if (const int error = empire::DeleteUninstallFile(ctx.workDir);
+        error != 0 && error != platform::kFileNotFound) {
+      ctx.console.Write(
+          base::IoErrorReport(error, "deleting " + std::string(empire::kUninstallFileName)));
+    }
   }
   if (stateFile.IsOpen()) stateFile.Discard();
 }

@@ -176,6 +176,27 @@ TEST_F(FailedWrites, AStateFileThatCannotBeWrittenStopsTheInstallation) {
   }
 }
 
+// A refused installation takes back the GRAXIANS.UI it made; one it cannot delete would block
+// the next attempt, so the report says which.
+TEST_F(FailedWrites, AnUninstallFileARefusalCannotDeleteIsReported) {
+  fixture::Universe u = Read();
+  for (std::size_t p = 1; p < u.planets.size(); ++p) {
+    u.planets[p].InUse = 1;
+    u.planets[p].Sector = 2;
+    u.planets[p].Name.Set("Taken");
+  }
+  u.Write(Dir());
+  platform::InjectIoFault({platform::IoOp::Delete, "GRAXIANS.UI", 0, 1, platform::kAccessDenied});
+  const fixture::Run run = RunIn(Dir(), install::RunInstaller);
+  platform::ClearIoFaults();
+  EXPECT_EQ(run.code, 99);
+  EXPECT_TRUE(HasLines(run.log, {"SORRY- CANNOT INSTALL!"})) << run.log;
+  EXPECT_NE(run.screen.find("**ERROR** [5] - File access denied.\nThis error occurred: deleting "
+                            "GRAXIANS.UI\n"),
+            std::string::npos)
+      << run.screen;
+}
+
 // The generated universe allows five members to a corporation: the configuration must say
 // six before the corporation gets them.
 TEST_F(FailedWrites, AConfigurationThatCannotBeWrittenStopsTheInstallation) {
