@@ -3,7 +3,7 @@
 set -euo pipefail
 # clang with its libFuzzer runtime builds the fuzz targets.
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libncurses-dev tmux clang-format)
+      libncurses-dev tmux clang-format groff-base)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
