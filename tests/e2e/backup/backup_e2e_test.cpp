@@ -15,6 +15,7 @@
 
 #include "foundation/settings.h"
 #include "host/records.h"
+#include "support/exec.h"
 #include "support/universe.h"
 
 namespace {
@@ -103,30 +104,11 @@ class BackupE2e : public ::testing::Test {
              const std::vector<std::string>& args) {
     const fs::path out = root.Path() / "out" / "stdout";
     const fs::path err = root.Path() / "out" / "stderr";
-    std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
-                                           "GRAXIANS_CLOCK=2026-12-22T13:07:00",
-                                           "TMPDIR=" + Tmp().string()};
-    std::vector<char*> argv, envp;
-    for (auto& s : argStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      const int in = ::open("/dev/null", O_RDONLY);
-      if (in < 0 || ::dup2(in, 0) < 0) ::_exit(126);
-      if (!std::freopen(out.c_str(), "wb", stdout)) ::_exit(126);
-      if (!std::freopen(err.c_str(), "wb", stderr)) ::_exit(126);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
     Result r;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = fixture::ExecBuilt(dir, program, args,
+                                {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
+                                 "GRAXIANS_CLOCK=2026-12-22T13:07:00", "TMPDIR=" + Tmp().string()},
+                                out, err);
     r.out = ReadBytes(out);
     r.err = ReadBytes(err);
     return r;

@@ -16,6 +16,7 @@
 #include "empire/notices.h"
 #include "foundation/settings.h"
 #include "host/records.h"
+#include "support/exec.h"
 #include "support/lines.h"
 #include "support/universe.h"
 
@@ -40,29 +41,11 @@ struct Result {
 Result RunIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
              const std::string& clock = kTuesday) {
   const fs::path outFile = dir / ".out";
-  std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
-                                         "GRAXIANS_CLOCK=" + clock};
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    if (in < 0 || ::dup2(in, 0) < 0) ::_exit(126);
-    if (!std::freopen(outFile.c_str(), "wb", stdout)) ::_exit(126);
-    if (::dup2(1, 2) < 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
   Result r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = fixture::ExecBuilt(
+      dir, program, args,
+      {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42", "GRAXIANS_CLOCK=" + clock},
+      outFile);
   r.out = ReadBytes(outFile);
   fs::remove(outFile);
   return r;

@@ -12,6 +12,7 @@
 
 #include "foundation/settings.h"
 #include "host/record_helpers.h"
+#include "support/exec.h"
 #include "support/universe.h"
 
 namespace {
@@ -29,29 +30,10 @@ struct Result {
 Result RunIn(const fs::path& dir, const std::string& program,
              const std::vector<std::string>& args) {
   const fs::path outFile = dir / ".out";
-  std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "GRAXIANS_SEED=42",
-                                         "GRAXIANS_CLOCK=2026-12-22T13:07:00"};
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    if (in < 0 || ::dup2(in, 0) < 0) ::_exit(126);
-    if (!std::freopen(outFile.c_str(), "wb", stdout)) ::_exit(126);
-    if (::dup2(1, 2) < 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
   Result r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = fixture::ExecBuilt(
+      dir, program, args,
+      {"PATH=/usr/bin:/bin", "GRAXIANS_SEED=42", "GRAXIANS_CLOCK=2026-12-22T13:07:00"}, outFile);
   r.out = ReadBytes(outFile);
   fs::remove(outFile);
   return r;
