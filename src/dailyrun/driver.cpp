@@ -122,12 +122,13 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
-  // A day off changes no host record and needs no backup.
-  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
-  PrepareNavigation(day);
   day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   CheckEmpireState(day);
+  // A day off changes no host record and needs no backup; a night that cannot play has
+  // stopped above, before its backup could rotate a good one out.
+  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
+  PrepareNavigation(day);
   RunDay(day);
   day.Files().CloseAll();
 }
