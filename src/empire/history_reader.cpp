@@ -108,7 +108,7 @@ History ReadHistory(const std::filesystem::path& file, std::int64_t afterDay) {
     if (r.Step(s.get())) {
       h.hasSeason = true;
       h.season = {Int(s.get(), 0), Text(s.get(), 1), Int(s.get(), 2),
-                  Int(s.get(), 3), Int(s.get(), 4), Text(s.get(), 5)};
+                  Int(s.get(), 3), Int(s.get(), 4),  Text(s.get(), 5)};
     }
   }
   if (!h.hasSeason) {
@@ -132,8 +132,8 @@ History ReadHistory(const std::filesystem::path& file, std::int64_t afterDay) {
       int c = 0;
       d.day = Int(s.get(), c++);
       d.runAt = Text(s.get(), c++);
-      for (std::int64_t* v : {&d.gameDay, &d.territorySectors, &d.neutralSectors, &d.homeSector,
-                              &d.planets}) {
+      for (std::int64_t* v :
+           {&d.gameDay, &d.territorySectors, &d.neutralSectors, &d.homeSector, &d.planets}) {
         *v = Int(s.get(), c++);
       }
       d.citadelLevels = Text(s.get(), c++);
@@ -155,13 +155,12 @@ History ReadHistory(const std::filesystem::path& file, std::int64_t afterDay) {
     while (r.Step(s.get())) {
       h.events.push_back({Int(s.get(), 0), Int(s.get(), 1), Text(s.get(), 2), Int(s.get(), 3),
                           Text(s.get(), 4), Int(s.get(), 5), Text(s.get(), 6), Int(s.get(), 7),
-                          Text(s.get(), 8), Int(s.get(), 9), Text(s.get(), 10),
-                          Int(s.get(), 11)});
+                          Text(s.get(), 8), Int(s.get(), 9), Text(s.get(), 10), Int(s.get(), 11)});
     }
   }
   {
-    Statement s = r.Prepare(
-        "SELECT found_at, set_aside, reason FROM gaps WHERE season = ?1 ORDER BY gap");
+    Statement s =
+        r.Prepare("SELECT found_at, set_aside, reason FROM gaps WHERE season = ?1 ORDER BY gap");
     sqlite3_bind_int64(s.get(), 1, h.season.season);
     while (r.Step(s.get())) {
       h.gaps.push_back({Text(s.get(), 0), Text(s.get(), 1), Text(s.get(), 2)});

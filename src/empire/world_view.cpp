@@ -103,20 +103,25 @@ WorldView ReadWorldView(const fs::path& moduleDir) {
   if (cfgBytes->size() < host::GameConfigRecord::kSize) Fail(cfgPath.path, "cut short");
   const auto config = Decode<host::GameConfigRecord>(*cfgBytes, 0);
   if (config.Sectors < 1 || config.Sectors > 5000) {
-    Fail(cfgPath.path, "counts " + std::to_string(config.Sectors) +
-                           " sectors; the module handles 1 to 5000");
+    Fail(cfgPath.path,
+         "counts " + std::to_string(config.Sectors) + " sectors; the module handles 1 to 5000");
   }
   w.sectorCount = config.Sectors;
   w.today = config.Today;
-  for (int i = 0; i < 3; ++i) w.specialPorts[static_cast<std::size_t>(i)] = config.SpecialPortSectors[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 3; ++i)
+    w.specialPorts[static_cast<std::size_t>(i)] =
+        config.SpecialPortSectors[static_cast<std::size_t>(i)];
 
   const std::string sect =
       HostFile<host::SectorRecord>(moduleDir, hostDir, "TWSECT.DAT", config.Sectors);
-  const std::string port = HostFile<host::PortRecord>(moduleDir, hostDir, "TWPORT.DAT", config.Ports);
+  const std::string port =
+      HostFile<host::PortRecord>(moduleDir, hostDir, "TWPORT.DAT", config.Ports);
   const std::string plan =
       HostFile<host::PlanetRecord>(moduleDir, hostDir, "TWPLAN.DAT", config.Planets);
-  const std::string user = HostFile<host::UserRecord>(moduleDir, hostDir, "TWUSER.DAT", config.Users);
-  const std::string ship = HostFile<host::ShipRecord>(moduleDir, hostDir, "TWSHIP.DAT", config.Ships);
+  const std::string user =
+      HostFile<host::UserRecord>(moduleDir, hostDir, "TWUSER.DAT", config.Users);
+  const std::string ship =
+      HostFile<host::ShipRecord>(moduleDir, hostDir, "TWSHIP.DAT", config.Ships);
   const std::string corp =
       HostFile<host::CorpRecord>(moduleDir, hostDir, "TWCORP.DAT", host::kCorpRecords);
 
@@ -144,7 +149,8 @@ WorldView ReadWorldView(const fs::path& moduleDir) {
       w.installed = true;
       w.homeSector = static_cast<std::int32_t>(numbers[0]);
       w.corp = static_cast<std::int32_t>(numbers[1]);
-      w.corpName = Trim(Decode<host::CorpRecord>(corp, static_cast<std::size_t>(w.corp)).Name.Get());
+      w.corpName =
+          Trim(Decode<host::CorpRecord>(corp, static_cast<std::size_t>(w.corp)).Name.Get());
     }
   }
   const std::int16_t empireOwner = w.installed ? EmpireOwnerCode(w.corp) : 0;
@@ -170,8 +176,8 @@ WorldView ReadWorldView(const fs::path& moduleDir) {
   for (std::int32_t p = 1; p <= config.Planets; ++p) {
     const auto r = Decode<host::PlanetRecord>(plan, static_cast<std::size_t>(p));
     if (!host::PlanetInUse(r) || r.Sector < 1 || r.Sector > config.Sectors) continue;
-    w.planets.push_back({p, r.Sector, Trim(r.Name.Get()), owner(r.Owner),
-                         std::min<int>(r.CitadelLevel, 7)});
+    w.planets.push_back(
+        {p, r.Sector, Trim(r.Name.Get()), owner(r.Owner), std::min<int>(r.CitadelLevel, 7)});
   }
   for (std::int32_t u = 1; u <= config.Users; ++u) {
     const auto r = Decode<host::UserRecord>(user, static_cast<std::size_t>(u));
@@ -195,8 +201,8 @@ WorldView ReadWorldView(const fs::path& moduleDir) {
   }
 
   // FEDSPACE.DAT: one sector a line; what is not a sector of the universe is skipped.
-  if (const std::optional<std::string> lanes = Load(
-          platform::ResolveDosPath(moduleDir, std::string(navigation::kFedSpaceFile)).path)) {
+  if (const std::optional<std::string> lanes =
+          Load(platform::ResolveDosPath(moduleDir, std::string(navigation::kFedSpaceFile)).path)) {
     std::size_t i = 0;
     while (i < lanes->size()) {
       std::size_t end = lanes->find('\n', i);

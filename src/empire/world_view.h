@@ -45,11 +45,11 @@ struct WorldView {
   bool installed = false;  // GRAXIANS.DAT names a home sector and corporation of the universe
   std::int32_t homeSector = 0;
   std::int32_t corp = 0;
-  std::string corpName;              // CP437 bytes
-  std::vector<ViewSector> sectors;   // [0] unused, then 1..sectorCount
-  std::vector<ViewPlanet> planets;   // in use and in space
-  std::vector<ViewTrader> traders;   // the empire's, in record order
-  std::vector<std::int32_t> lanes;   // FEDSPACE.DAT's sectors of the universe
+  std::string corpName;             // CP437 bytes
+  std::vector<ViewSector> sectors;  // [0] unused, then 1..sectorCount
+  std::vector<ViewPlanet> planets;  // in use and in space
+  std::vector<ViewTrader> traders;  // the empire's, in record order
+  std::vector<std::int32_t> lanes;  // FEDSPACE.DAT's sectors of the universe
   std::array<std::int32_t, 3> specialPorts{};
 
   bool InTerritory(std::int32_t s) const;

@@ -166,11 +166,12 @@ int RunReport(ReportContext& ctx) {
   }
   empire::History history;
   try {
-    history = empire::ReadHistory(
-        platform::ResolveDosPath(dir, std::string(empire::kHistoryFile)).path);
+    history =
+        empire::ReadHistory(platform::ResolveDosPath(dir, std::string(empire::kHistoryFile)).path);
   } catch (const empire::HistoryError& e) {
-    return fail(kHistoryExit, std::string(e.what()) + " (the history is damaged; graxians sets "
-                                                      "a damaged one aside at its next day)");
+    return fail(kHistoryExit, std::string(e.what()) +
+                                  " (the history is damaged; graxians sets "
+                                  "a damaged one aside at its next day)");
   }
   season::ReportOptions options;
   options.days = o.days;

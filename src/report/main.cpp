@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   platform::FdOutput err(2);
   const auto clock = platform::ClockFromEnvironment();
   if (!clock) return 1;
-  report::ReportContext ctx{std::filesystem::current_path(), {argv + 1, argv + argc}, out, err,
-                            *clock, platform::LocaleIsUtf8()};
+  report::ReportContext ctx{
+      std::filesystem::current_path(), {argv + 1, argv + argc}, out, err, *clock,
+      platform::LocaleIsUtf8()};
   return report::RunReport(ctx);
 }

@@ -9,14 +9,14 @@ namespace season {
 
 struct Series {
   std::string name;
-  std::string colour;               // CSS colour
+  std::string colour;                // CSS colour
   std::vector<std::int64_t> values;  // one per point of the chart's days
   bool bars = false;
 };
 
 struct Chart {
-  std::string id;     // the element id
-  std::string title;  // plain text
+  std::string id;                  // the element id
+  std::string title;               // plain text
   std::vector<std::int64_t> days;  // game day of each point, ascending
   std::vector<Series> series;
   std::vector<std::int64_t> gapsBefore;  // points before which history was lost

@@ -88,8 +88,8 @@ Table EventsTable(const Report& r) {
   for (const empire::HistoryDay& d : r.history.days) gameDay[d.day] = d.gameDay;
   for (const empire::HistoryEvent& e : r.periodEvents) {
     t.rows.push_back({std::to_string(gameDay[e.day]), KindLabel(e.kind),
-                      e.sector ? std::to_string(e.sector) : "", CleanUtf8(e.traderName),
-                      Victim(e), CleanUtf8(e.playerName), e.amount ? Grouped(e.amount) : ""});
+                      e.sector ? std::to_string(e.sector) : "", CleanUtf8(e.traderName), Victim(e),
+                      CleanUtf8(e.playerName), e.amount ? Grouped(e.amount) : ""});
   }
   return t;
 }
@@ -102,8 +102,8 @@ Table TradersTable(const Report& r) {
           "The empire has no traders."};
   for (const empire::ViewTrader& v : r.world.traders) {
     t.rows.push_back({NameFromCp437(v.name), NameFromCp437(v.ship), NameFromCp437(v.shipClass),
-                      v.sector ? std::to_string(v.sector) : "out of play",
-                      std::to_string(v.kills), std::to_string(v.timesDestroyed)});
+                      v.sector ? std::to_string(v.sector) : "out of play", std::to_string(v.kills),
+                      std::to_string(v.timesDestroyed)});
   }
   return t;
 }
@@ -116,15 +116,18 @@ Table HurtTable(const Report& r) {
           {},
           "The empire has hurt no player this season."};
   for (const PlayerHurt& p : r.hurt) {
-    t.rows.push_back({p.name, std::to_string(p.ships), std::to_string(p.traders),
-                      std::to_string(p.planets), std::to_string(p.events - p.ships - p.traders - p.planets),
-                      Grouped(p.fightersLost)});
+    t.rows.push_back(
+        {p.name, std::to_string(p.ships), std::to_string(p.traders), std::to_string(p.planets),
+         std::to_string(p.events - p.ships - p.traders - p.planets), Grouped(p.fightersLost)});
   }
   return t;
 }
 
 Table SettingsTable(const Report& r) {
-  Table t{"settings-table", {"Setting", "Value"}, {false, false}, {},
+  Table t{"settings-table",
+          {"Setting", "Value"},
+          {false, false},
+          {},
           "The history holds no settings for this season."};
   const std::string& s = r.history.season.settings;
   for (std::size_t i = 0; i < s.size();) {
@@ -142,10 +145,12 @@ Table SettingsTable(const Report& r) {
 }
 
 std::string HtmlTable(const Table& t) {
-  if (t.rows.empty()) return "<p class=\"empty\" id=\"" + t.id + "\">" + EscapeXml(t.empty) + "</p>\n";
+  if (t.rows.empty())
+    return "<p class=\"empty\" id=\"" + t.id + "\">" + EscapeXml(t.empty) + "</p>\n";
   std::string h = "<table id=\"" + t.id + "\"><thead><tr>";
   for (std::size_t c = 0; c < t.headers.size(); ++c) {
-    h += std::string(t.numeric[c] ? "<th class=\"num\">" : "<th>") + EscapeXml(t.headers[c]) + "</th>";
+    h += std::string(t.numeric[c] ? "<th class=\"num\">" : "<th>") + EscapeXml(t.headers[c]) +
+         "</th>";
   }
   h += "</tr></thead><tbody>\n";
   for (const auto& row : t.rows) {
@@ -201,32 +206,41 @@ constexpr MarkStyle kMarks[kMarkCount] = {
 
 const char* RoleClass(SectorRole r) {
   switch (r) {
-    case SectorRole::Home: return "home";
-    case SectorRole::Territory: return "territory";
-    case SectorRole::NeutralZone: return "neutral";
-    case SectorRole::Near: break;
+    case SectorRole::Home:
+      return "home";
+    case SectorRole::Territory:
+      return "territory";
+    case SectorRole::NeutralZone:
+      return "neutral";
+    case SectorRole::Near:
+      break;
   }
   return "near";
 }
 
 const char* RoleText(SectorRole r) {
   switch (r) {
-    case SectorRole::Home: return "the empire's home sector";
-    case SectorRole::Territory: return "Graxian Empire";
-    case SectorRole::NeutralZone: return "Graxian Neutral Zone";
-    case SectorRole::Near: break;
+    case SectorRole::Home:
+      return "the empire's home sector";
+    case SectorRole::Territory:
+      return "Graxian Empire";
+    case SectorRole::NeutralZone:
+      return "Graxian Neutral Zone";
+    case SectorRole::Near:
+      break;
   }
   return "near the territory";
 }
 
 std::string MapSvg(const TerritoryMap& map) {
-  std::string s = "<svg id=\"territory-map\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                  Num(map.width) + "\" height=\"" + Num(map.height) + "\" viewBox=\"0 0 " +
-                  Num(map.width) + " " + Num(map.height) +
-                  "\" role=\"img\" aria-label=\"Territory map\">\n<title>Territory map</title>\n"
-                  "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-                  "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
-                  "fill=\"#6b7280\"/></marker></defs>\n<g class=\"warps\">\n";
+  std::string s =
+      "<svg id=\"territory-map\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(map.width) +
+      "\" height=\"" + Num(map.height) + "\" viewBox=\"0 0 " + Num(map.width) + " " +
+      Num(map.height) +
+      "\" role=\"img\" aria-label=\"Territory map\">\n<title>Territory map</title>\n"
+      "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+      "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+      "fill=\"#6b7280\"/></marker></defs>\n<g class=\"warps\">\n";
   for (const MapWarp& w : map.warps) {
     const MapSector* a = map.Find(w.from);
     const MapSector* b = map.Find(w.to);
@@ -239,9 +253,8 @@ std::string MapSvg(const TerritoryMap& map) {
     }
     s += "<line class=\"warp" + std::string(w.twoWay ? " two-way" : " one-way") +
          (w.lane ? " lane" : "") + "\" data-from=\"" + std::to_string(w.from) + "\" data-to=\"" +
-         std::to_string(w.to) + "\" x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) + "\" x2=\"" +
-         Num(x2) + "\" y2=\"" + Num(y2) + "\"" + (w.twoWay ? "" : " marker-end=\"url(#arrow)\"") +
-         "/>\n";
+         std::to_string(w.to) + "\" x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) + "\" x2=\"" + Num(x2) +
+         "\" y2=\"" + Num(y2) + "\"" + (w.twoWay ? "" : " marker-end=\"url(#arrow)\"") + "/>\n";
   }
   s += "</g>\n<g class=\"sectors\">\n";
   for (const MapSector& m : map.sectors) {
@@ -249,27 +262,32 @@ std::string MapSvg(const TerritoryMap& map) {
     if (m.lane) title += ", on a space lane";
     if (m.port) title += ", a port";
     if (m.empirePlanets) title += ", " + Plural(m.empirePlanets, "empire planet", "empire planets");
-    if (m.playerPlanets) title += ", " + Plural(m.playerPlanets, "players' planet", "players' planets");
-    if (m.unownedPlanets) title += ", " + Plural(m.unownedPlanets, "planet of no one", "planets of no one");
+    if (m.playerPlanets)
+      title += ", " + Plural(m.playerPlanets, "players' planet", "players' planets");
+    if (m.unownedPlanets)
+      title += ", " + Plural(m.unownedPlanets, "planet of no one", "planets of no one");
     for (const MarkStyle& k : kMarks) {
       if (m.marks.contains(k.mark)) title += std::string("; ") + k.label;
     }
     s += "<g class=\"sector " + std::string(RoleClass(m.role)) + (m.lane ? " lane" : "") +
          "\" id=\"sector-" + std::to_string(m.sector) + "\" data-sector=\"" +
          std::to_string(m.sector) + "\"><title>" + EscapeXml(title) + "</title>";
-    s += "<circle cx=\"" + Num(m.x) + "\" cy=\"" + Num(m.y) + "\" r=\"" + Num(kSectorRadius) + "\"/>";
-    s += "<text x=\"" + Num(m.x) + "\" y=\"" + Num(m.y + 3.8) + "\">" + std::to_string(m.sector) + "</text>";
+    s += "<circle cx=\"" + Num(m.x) + "\" cy=\"" + Num(m.y) + "\" r=\"" + Num(kSectorRadius) +
+         "\"/>";
+    s += "<text x=\"" + Num(m.x) + "\" y=\"" + Num(m.y + 3.8) + "\">" + std::to_string(m.sector) +
+         "</text>";
     // Planets above the circle, one dot per owner with the count beside it when more.
-    const std::pair<int, const char*> planets[] = {
-        {m.empirePlanets, "planet-empire"}, {m.playerPlanets, "planet-player"}, {m.unownedPlanets, "planet-none"}};
+    const std::pair<int, const char*> planets[] = {{m.empirePlanets, "planet-empire"},
+                                                   {m.playerPlanets, "planet-player"},
+                                                   {m.unownedPlanets, "planet-none"}};
     double px = m.x - 11;
     for (const auto& [count, cls] : planets) {
       if (count == 0) continue;
       s += "<circle class=\"planet " + std::string(cls) + "\" cx=\"" + Num(px) + "\" cy=\"" +
            Num(m.y - kSectorRadius - 2) + "\" r=\"5\"/>";
       if (count > 1) {
-        s += "<text class=\"planet-count\" x=\"" + Num(px) + "\" y=\"" + Num(m.y - kSectorRadius + 0.7) +
-             "\">" + std::to_string(count) + "</text>";
+        s += "<text class=\"planet-count\" x=\"" + Num(px) + "\" y=\"" +
+             Num(m.y - kSectorRadius + 0.7) + "\">" + std::to_string(count) + "</text>";
       }
       px += 11;
     }
@@ -281,9 +299,9 @@ std::string MapSvg(const TerritoryMap& map) {
     double mx = m.x - 4.5 * static_cast<double>(marks.size()) + 4.5;
     for (const MarkStyle* k : marks) {
       const double my = m.y + kSectorRadius + 3;
-      s += "<path class=\"mark " + std::string(k->cls) + "\" d=\"M" + Num(mx) + "," + Num(my - 4) + "L" +
-           Num(mx + 4) + "," + Num(my) + "L" + Num(mx) + "," + Num(my + 4) + "L" + Num(mx - 4) + "," +
-           Num(my) + "z\"/>";
+      s += "<path class=\"mark " + std::string(k->cls) + "\" d=\"M" + Num(mx) + "," + Num(my - 4) +
+           "L" + Num(mx + 4) + "," + Num(my) + "L" + Num(mx) + "," + Num(my + 4) + "L" +
+           Num(mx - 4) + "," + Num(my) + "z\"/>";
       mx += 9;
     }
     s += "</g>\n";
@@ -302,28 +320,35 @@ std::string LegendSvg() {
       {"<circle class=\"sw near\" cx=\"10\" cy=\"10\" r=\"8\"/>", "within two warps"},
       {"<circle class=\"sw near lane\" cx=\"10\" cy=\"10\" r=\"8\"/>", "on a space lane"},
       {"<line class=\"warp two-way\" x1=\"0\" y1=\"10\" x2=\"20\" y2=\"10\"/>", "two-way warp"},
-      {"<line class=\"warp one-way\" x1=\"0\" y1=\"10\" x2=\"19\" y2=\"10\" marker-end=\"url(#arrow)\"/>", "one-way warp"},
+      {"<line class=\"warp one-way\" x1=\"0\" y1=\"10\" x2=\"19\" y2=\"10\" "
+       "marker-end=\"url(#arrow)\"/>",
+       "one-way warp"},
       {"<line class=\"warp two-way lane\" x1=\"0\" y1=\"10\" x2=\"20\" y2=\"10\"/>", "space lane"},
       {"<circle class=\"planet planet-empire\" cx=\"10\" cy=\"10\" r=\"5\"/>", "empire planet"},
       {"<circle class=\"planet planet-player\" cx=\"10\" cy=\"10\" r=\"5\"/>", "players' planet"},
       {"<circle class=\"planet planet-none\" cx=\"10\" cy=\"10\" r=\"5\"/>", "planet of no one"},
   };
-  std::string s = "<svg id=\"map-legend\" xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"110\" "
-                  "viewBox=\"0 0 760 110\" role=\"img\" aria-label=\"Legend\"><title>Legend</title>";
-  s += "<defs><marker id=\"arrow-legend\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
-       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" fill=\"#6b7280\"/></marker></defs>";
+  std::string s =
+      "<svg id=\"map-legend\" xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"110\" "
+      "viewBox=\"0 0 760 110\" role=\"img\" aria-label=\"Legend\"><title>Legend</title>";
+  s += "<defs><marker id=\"arrow-legend\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+       "markerWidth=\"7\" "
+       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+       "fill=\"#6b7280\"/></marker></defs>";
   std::size_t i = 0;
   auto place = [&](const std::string& shape, const std::string& label) {
     const double x = 8 + 150 * static_cast<double>(i % 5), y = 2 + 27 * static_cast<double>(i / 5);
     std::string sh = shape;
-    if (const auto at = sh.find("url(#arrow)"); at != std::string::npos) sh.replace(at, 11, "url(#arrow-legend)");
-    s += "<g transform=\"translate(" + Num(x) + "," + Num(y) + ")\">" + sh + "<text class=\"legend\" x=\"28\" y=\"14\">" +
-         EscapeXml(label) + "</text></g>";
+    if (const auto at = sh.find("url(#arrow)"); at != std::string::npos)
+      sh.replace(at, 11, "url(#arrow-legend)");
+    s += "<g transform=\"translate(" + Num(x) + "," + Num(y) + ")\">" + sh +
+         "<text class=\"legend\" x=\"28\" y=\"14\">" + EscapeXml(label) + "</text></g>";
     ++i;
   };
   for (const Item& it : items) place(it.shape, it.label);
   for (const MarkStyle& k : kMarks) {
-    place("<path class=\"mark " + std::string(k.cls) + "\" d=\"M10,5L15,10L10,15L5,10z\"/>", k.label);
+    place("<path class=\"mark " + std::string(k.cls) + "\" d=\"M10,5L15,10L10,15L5,10z\"/>",
+          k.label);
   }
   return s + "</svg>\n";
 }
@@ -375,11 +400,16 @@ svg text{font-family:"DejaVu Sans",Verdana,sans-serif}
 
 std::string KindLabel(std::string_view kind) {
   static const std::map<std::string_view, std::string_view> labels = {
-      {"sector_converted", "sector converted"}, {"planet_created", "planet created"},
-      {"planet_claimed", "planet claimed"},     {"planet_destroyed", "planet destroyed"},
-      {"ship_destroyed", "ship destroyed"},     {"trader_destroyed", "trader destroyed"},
-      {"empire_trader_lost", "empire trader lost"}, {"port_destroyed", "port destroyed"},
-      {"battle", "battle"},                     {"other", "other"}};
+      {"sector_converted", "sector converted"},
+      {"planet_created", "planet created"},
+      {"planet_claimed", "planet claimed"},
+      {"planet_destroyed", "planet destroyed"},
+      {"ship_destroyed", "ship destroyed"},
+      {"trader_destroyed", "trader destroyed"},
+      {"empire_trader_lost", "empire trader lost"},
+      {"port_destroyed", "port destroyed"},
+      {"battle", "battle"},
+      {"other", "other"}};
   const auto it = labels.find(kind);
   return it == labels.end() ? CleanUtf8(kind) : std::string(it->second);
 }
@@ -390,7 +420,8 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
   r.world = std::move(world);
   r.history = std::move(history);
   const std::vector<empire::HistoryDay>& days = r.history.days;
-  const std::size_t period = std::min<std::size_t>(days.size(), static_cast<std::size_t>(std::max(1, options.days)));
+  const std::size_t period =
+      std::min<std::size_t>(days.size(), static_cast<std::size_t>(std::max(1, options.days)));
   r.periodDays = days.empty() ? static_cast<std::size_t>(std::max(1, options.days)) : period;
   std::set<std::int64_t> inPeriod;
   for (std::size_t i = days.size() - period; i < days.size(); ++i) inPeriod.insert(days[i].day);
@@ -419,7 +450,8 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
   LayOut(r.map);
 
   r.now = days.empty() ? Counted(r.world) : FromDay(days.back());
-  if (days.size() > 1) r.before = FromDay(days[days.size() - 1 - std::min(period, days.size() - 1)]);
+  if (days.size() > 1)
+    r.before = FromDay(days[days.size() - 1 - std::min(period, days.size() - 1)]);
   auto was = [&](std::int64_t Standing::*field) -> std::optional<std::int64_t> {
     if (!r.before) return std::nullopt;
     return (*r.before).*field;
@@ -430,20 +462,23 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
   }
   std::string h;
   if (options.simulated) {
-    h = "After " + Plural(static_cast<std::int64_t>(days.size()), "simulated day", "simulated days") +
+    h = "After " +
+        Plural(static_cast<std::int64_t>(days.size()), "simulated day", "simulated days") +
         " (game day " + std::to_string(days.empty() ? r.world.today : days.back().gameDay) + "): ";
   } else if (!days.empty()) {
-    h = "Season " + std::to_string(r.history.season.season) + ", day " + std::to_string(days.size()) +
-        " (game day " + std::to_string(days.back().gameDay) + "): ";
+    h = "Season " + std::to_string(r.history.season.season) + ", day " +
+        std::to_string(days.size()) + " (game day " + std::to_string(days.back().gameDay) + "): ";
   } else {
     h = "Game day " + std::to_string(r.world.today) + ": ";
   }
   const Standing& n = r.now;
-  h += "the empire holds " + Plural(n.territory, "sector", "sectors") + Change(n.territory, was(&Standing::territory)) +
-       " and a neutral zone of " + Grouped(n.neutralZone) + Change(n.neutralZone, was(&Standing::neutralZone)) + ", " +
+  h += "the empire holds " + Plural(n.territory, "sector", "sectors") +
+       Change(n.territory, was(&Standing::territory)) + " and a neutral zone of " +
+       Grouped(n.neutralZone) + Change(n.neutralZone, was(&Standing::neutralZone)) + ", " +
        Plural(n.planets, "planet", "planets") + Change(n.planets, was(&Standing::planets)) + ", " +
-       Plural(n.fighters, "fighter", "fighters") + Change(n.fighters, was(&Standing::fighters)) + " and " +
-       Plural(n.tradersAlive, "trader", "traders") + Change(n.tradersAlive, was(&Standing::tradersAlive));
+       Plural(n.fighters, "fighter", "fighters") + Change(n.fighters, was(&Standing::fighters)) +
+       " and " + Plural(n.tradersAlive, "trader", "traders") +
+       Change(n.tradersAlive, was(&Standing::tradersAlive));
   if (r.before) {
     h += "; changes over the last " +
          Plural(static_cast<std::int64_t>(std::min(period, days.size() - 1)), "day", "days");
@@ -473,12 +508,13 @@ std::string RenderHtml(const Report& r) {
   h += "<p class=\"meta\">" + EscapeXml(meta) + ".</p>\n</header>\n";
   if (r.options.simulated) {
     h += "<p class=\"note\" id=\"simulated\">A simulation: THE GRAXIANS played these days on a "
-         "private copy of the game. The players did not move; the real files were not touched.</p>\n";
+         "private copy of the game. The players did not move; the real files were not "
+         "touched.</p>\n";
   }
   if (!r.history.exists || r.history.days.empty()) {
     h += "<p class=\"note\" id=\"no-history\">" +
          std::string(!r.history.exists ? "There is no history yet: GRAXHIST.DB is not there. "
-                                        : "The history holds no day yet. ") +
+                                       : "The history holds no day yet. ") +
          "graxians adds to it every day it plays; the charts and events appear after the "
          "first day.</p>\n";
   }
@@ -493,8 +529,9 @@ std::string RenderHtml(const Report& r) {
     h += "<p class=\"empty\">THE GRAXIANS are not installed in this universe: there is no "
          "territory to draw.</p>\n";
   } else {
-    h += "<p class=\"meta\">" + Plural(static_cast<std::int64_t>(r.map.sectors.size()), "sector", "sectors") +
-         " and " + Plural(static_cast<std::int64_t>(r.map.warps.size()), "warp", "warps") +
+    h += "<p class=\"meta\">" +
+         Plural(static_cast<std::int64_t>(r.map.sectors.size()), "sector", "sectors") + " and " +
+         Plural(static_cast<std::int64_t>(r.map.warps.size()), "warp", "warps") +
          ": the territory, the neutral zone, the home sector and every sector within " +
          (r.map.rings == 1 ? std::string("one warp") : std::to_string(r.map.rings) + " warps") +
          " of them. Marks below a sector: the last " +
@@ -514,7 +551,8 @@ std::string RenderHtml(const Report& r) {
         }
       }
     }
-    auto series = [&](std::string name, std::string colour, std::int64_t empire::HistoryDay::*f, bool bars = false) {
+    auto series = [&](std::string name, std::string colour, std::int64_t empire::HistoryDay::*f,
+                      bool bars = false) {
       Series s{std::move(name), std::move(colour), {}, bars};
       for (const empire::HistoryDay& d : days) s.values.push_back(d.*f);
       return s;
@@ -530,28 +568,33 @@ std::string RenderHtml(const Report& r) {
     add("chart-territory", "Territory sectors",
         {series("territory", "#ef4444", &empire::HistoryDay::territorySectors),
          series("neutral zone", "#f59e0b", &empire::HistoryDay::neutralSectors)});
-    add("chart-planets", "Empire planets", {series("planets", "#16a34a", &empire::HistoryDay::planets)});
-    add("chart-fighters", "Deployed fighters", {series("fighters", "#7c3aed", &empire::HistoryDay::fighters)});
+    add("chart-planets", "Empire planets",
+        {series("planets", "#16a34a", &empire::HistoryDay::planets)});
+    add("chart-fighters", "Deployed fighters",
+        {series("fighters", "#7c3aed", &empire::HistoryDay::fighters)});
     add("chart-traders", "Empire traders alive",
         {series("traders", "#2563eb", &empire::HistoryDay::tradersAlive)});
     Series kills{"kills", "#16a34a", {}, true};
-    for (const empire::HistoryDay& d : days) kills.values.push_back(d.shipsDestroyed + d.tradersDestroyed);
+    for (const empire::HistoryDay& d : days)
+      kills.values.push_back(d.shipsDestroyed + d.tradersDestroyed);
     add("chart-kills", "Kills and losses per day",
         {kills, series("losses", "#e11d48", &empire::HistoryDay::tradersLost, true)});
     h += "<section id=\"charts\">\n<h2>The season</h2>\n<div class=\"charts\">\n";
     for (const Chart& c : charts) h += ChartSvg(c);
-    h += "</div>\n<p class=\"meta\">Kills: players' ships and traders the empire destroyed; losses: "
-         "empire traders destroyed.</p>\n</section>\n";
+    h +=
+        "</div>\n<p class=\"meta\">Kills: players' ships and traders the empire destroyed; losses: "
+        "empire traders destroyed.</p>\n</section>\n";
   }
 
   h += "<section id=\"events\">\n<h2>Events of the last " +
        Plural(static_cast<std::int64_t>(r.periodDays), "day", "days") + ", newest first</h2>\n" +
        HtmlTable(EventsTable(r)) + "</section>\n";
-  h += "<section id=\"traders\">\n<h2>The empire's traders</h2>\n" + HtmlTable(TradersTable(r)) + "</section>\n";
-  h += "<section id=\"players\">\n<h2>The players the empire hurt most</h2>\n" + HtmlTable(HurtTable(r)) +
+  h += "<section id=\"traders\">\n<h2>The empire's traders</h2>\n" + HtmlTable(TradersTable(r)) +
        "</section>\n";
-  h += "<section id=\"settings\">\n<h2>The settings of the season</h2>\n" + HtmlTable(SettingsTable(r)) +
-       "</section>\n";
+  h += "<section id=\"players\">\n<h2>The players the empire hurt most</h2>\n" +
+       HtmlTable(HurtTable(r)) + "</section>\n";
+  h += "<section id=\"settings\">\n<h2>The settings of the season</h2>\n" +
+       HtmlTable(SettingsTable(r)) + "</section>\n";
   h += "</body>\n</html>\n";
   return h;
 }
@@ -565,13 +608,15 @@ std::string RenderText(const Report& r, bool utf8) {
     t += "The history holds no day yet.\n";
   }
   for (const empire::HistoryGap& g : r.history.gaps) {
-    t += "History lost on " + CleanUtf8(g.foundAt) + ": set aside as " + CleanUtf8(g.setAside) + ".\n";
+    t += "History lost on " + CleanUtf8(g.foundAt) + ": set aside as " + CleanUtf8(g.setAside) +
+         ".\n";
   }
   if (r.world.installed) {
-    t += "Map: " + Plural(static_cast<std::int64_t>(r.map.sectors.size()), "sector", "sectors") + ", " +
-         Plural(static_cast<std::int64_t>(r.map.warps.size()), "warp", "warps") + "\n";
+    t += "Map: " + Plural(static_cast<std::int64_t>(r.map.sectors.size()), "sector", "sectors") +
+         ", " + Plural(static_cast<std::int64_t>(r.map.warps.size()), "warp", "warps") + "\n";
   }
-  t += TextTable("Events of the last " + Plural(static_cast<std::int64_t>(r.periodDays), "day", "days") +
+  t += TextTable("Events of the last " +
+                     Plural(static_cast<std::int64_t>(r.periodDays), "day", "days") +
                      ", newest first",
                  EventsTable(r));
   t += TextTable("The empire's traders", TradersTable(r));

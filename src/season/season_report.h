@@ -14,8 +14,8 @@
 namespace season {
 
 struct ReportOptions {
-  int days = 7;            // the period: the last N days of the history
-  bool simulated = false;  // a what-if run: players did not move
+  int days = 7;             // the period: the last N days of the history
+  bool simulated = false;   // a what-if run: players did not move
   std::string generatedAt;  // wall clock, YYYY-MM-DD HH:MM:SS
 };
 

@@ -29,7 +29,9 @@ std::optional<Mark> MarkOf(std::string_view kind) {
 }
 
 // Graphviz reports its warnings through this; the report has no use for them on stderr.
-int Quiet(char*) { return 0; }
+int Quiet(char*) {
+  return 0;
+}
 
 }  // namespace
 
@@ -73,9 +75,8 @@ TerritoryMap BuildMap(const empire::WorldView& world,
   }
   // Too many to read: drop the outer rings.
   for (map.rings = 2; map.rings > 0; --map.rings) {
-    const auto count = static_cast<std::size_t>(
-        std::count_if(distance.begin(), distance.end(),
-                      [&](int d) { return d >= 0 && d <= map.rings; }));
+    const auto count = static_cast<std::size_t>(std::count_if(
+        distance.begin(), distance.end(), [&](int d) { return d >= 0 && d <= map.rings; }));
     if (count <= kMaxMapSectors) break;
   }
   std::vector<bool> lane(n + 1, false);
@@ -87,8 +88,8 @@ TerritoryMap BuildMap(const empire::WorldView& world,
     MapSector m;
     m.sector = s;
     m.distance = d;
-    m.role = s == world.homeSector  ? SectorRole::Home
-             : world.InTerritory(s) ? SectorRole::Territory
+    m.role = s == world.homeSector    ? SectorRole::Home
+             : world.InTerritory(s)   ? SectorRole::Territory
              : world.InNeutralZone(s) ? SectorRole::NeutralZone
                                       : SectorRole::Near;
     m.lane = lane[static_cast<std::size_t>(s)];
@@ -118,11 +119,12 @@ TerritoryMap BuildMap(const empire::WorldView& world,
       const bool twoWay = std::find(back.begin(), back.end(), m.sector) != back.end();
       const std::int32_t to = t;
       const std::pair<std::int32_t, std::int32_t> key =
-          twoWay ? std::pair{std::min(m.sector, to), std::max(m.sector, to)} : std::pair{m.sector, to};
+          twoWay ? std::pair{std::min(m.sector, to), std::max(m.sector, to)}
+                 : std::pair{m.sector, to};
       if (!seen.insert(key).second) continue;
-      map.warps.push_back({key.first, key.second, twoWay,
-                           lane[static_cast<std::size_t>(m.sector)] &&
-                               lane[static_cast<std::size_t>(t)]});
+      map.warps.push_back(
+          {key.first, key.second, twoWay,
+           lane[static_cast<std::size_t>(m.sector)] && lane[static_cast<std::size_t>(t)]});
     }
   }
   return map;
@@ -167,7 +169,8 @@ void LayOut(TerritoryMap& map) {
     // Warps inside the territory pull tighter than those out to the rest.
     set(e, "len", w.twoWay ? "0.9" : "1.1");
   }
-  if (gvLayout(gvc.get(), g.get(), "neato") != 0) throw std::runtime_error("Graphviz could not lay out the map");
+  if (gvLayout(gvc.get(), g.get(), "neato") != 0)
+    throw std::runtime_error("Graphviz could not lay out the map");
   const boxf bb = GD_bb(g.get());
   const double margin = kSectorRadius + 12;
   for (std::size_t i = 0; i < map.sectors.size(); ++i) {
