@@ -82,7 +82,7 @@ void RunUpkeep(DayContext& day) {
 }
 
 void PlayTraders(DayContext& day) {
-  for (std::int32_t u = 1; u <= day.Config().Users; ++u) {
+  for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
