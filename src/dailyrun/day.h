@@ -100,6 +100,8 @@ void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u);
 
 // --- trader_turn.cpp: one empire trader's day ---------------------------------------------
 void PlayTrader(DayContext& day, std::int32_t u);
+// May he play today: turns left and not kept out after his destruction.
+bool HasTurnsToday(const host::UserRecord& user, std::int16_t today);
 
 // --- movement.cpp: warps, the way home, pursuit and hunting ------------------------------
 // The turns one warp costs: the class of the ship in the shared ship buffer.

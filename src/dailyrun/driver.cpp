@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/colours.h"
+#include "base/markup.h"
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
@@ -34,11 +35,6 @@ const foundation::ProgramHelp kDailyRunHelp = {
 };
 
 namespace {
-
-void Stop(DayContext& day, int code) {
-  day.Files().CloseAll();
-  platform::EndProgram(code);
-}
 
 // The space lanes and the special ports' file, computed when missing or out of date.
 void PrepareNavigation(DayContext& day) {
@@ -72,7 +68,7 @@ void CheckEmpireState(DayContext& day) {
                " to " + LightRed() + std::to_string(host::kCorpRecords) + Red() + ".");
   }
   day.Status(Red() + "\xAF " + LightRed() + file + Red() + " is damaged.  Unable to continue...");
-  Stop(day, 1);
+  platform::EndProgram(1);
 }
 
 void RunUpkeep(DayContext& day) {
@@ -85,18 +81,29 @@ void RunUpkeep(DayContext& day) {
   if (s.AllowTerritoryExpansion) ExpandTerritory(day);
 }
 
+// Only graxturn gives back the turns of a trader who ended a day with none (a destroyed one
+// above all): a day that none could play is said, to a quiet run as well.
+void ReportIdleEmpire(DayContext& day, int playable) {
+  if (playable > 0) return;
+  day.ctx.Alert(
+      base::Paint("{lightred}\xAF No empire trader had turns today: run graxturn before graxians"));
+}
+
 void PlayTraders(DayContext& day) {
+  int playable = 0;
   for (std::int32_t u = 1; u <= day.Config().Users; ++u) {
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
       day.playTrader(day, u);
     } else {
       PlayTrader(day, u);
     }
   }
+  ReportIdleEmpire(day, playable);
 }
 
 }  // namespace
@@ -122,12 +129,14 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
+  // The empire is found before anything is written, the backup included.
+  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  CheckEmpireState(day);
+  empire::CheckEmpireIsHere(day.Files(), day.empire, ctx.console);
   // A day off changes no host record and needs no backup.
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
   PrepareNavigation(day);
-  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
-  CheckEmpireState(day);
   RunDay(day);
   day.Files().CloseAll();
 }

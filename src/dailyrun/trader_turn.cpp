@@ -36,7 +36,7 @@ bool HasShip(const DayContext& day) {
 bool MayPlay(DayContext& day) {
   const host::UserRecord& user = day.user;
   const std::int16_t today = day.Config().Today;
-  if (user.Turns > 0 && user.LastOnDay <= today) return true;
+  if (HasTurnsToday(user, today)) return true;
   if (user.LastOnDay > today) {
     day.Status(Green() + "\xAF " + Name(day) + " cannot play for " + Yellow() +
                Number(user.LastOnDay - today) + Green() + " days...");
@@ -168,6 +168,10 @@ void EndDay(DayContext& day, std::int32_t u) {
 }
 
 }  // namespace
+
+bool HasTurnsToday(const host::UserRecord& user, std::int16_t today) {
+  return user.Turns > 0 && user.LastOnDay <= today;
+}
 
 void PlayTrader(DayContext& day, std::int32_t u) {
   day.Status("");
