@@ -28,10 +28,11 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and DaysToRestock\n"
     "in GRAXIANS.INI decide whether it plays and restocks today.\n"
     "Exit codes: 0 done (also when today is not a day to run); 1 no game configuration,\n"
-    "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
-    "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
-    "not be made; 97 another program of THE GRAXIANS is at work here or on the game;\n"
-    "2 to 11 a host file failed.\n",
+    "no GRAXIANS.DAT, one naming a home sector or corporation the universe does not\n"
+    "have, or a universe the empire is no longer in;\n"
+    "99 the space lanes could not be prepared; 98 the backup into GRAXBACK could not be\n"
+    "made; 97 another program of THE GRAXIANS is at work here or on the game; 2 to 11 a\n"
+    "host file failed.\n",
 };
 
 namespace {
