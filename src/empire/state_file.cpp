@@ -4,6 +4,7 @@
 
 #include "base/io_report.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/settings.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
@@ -17,7 +18,7 @@ EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Co
   if (const int error = platform::ReadDosText(workDir, kStateFileName, kMaxStateBytes, text)) {
     console.Write(base::IoErrorReport(error, "opening: " + std::string(kStateFileName)));
     console.Status("{red}Unable to open {lightred}{}{red}.  Unable to continue...", kStateFileName);
-    platform::EndProgram(1);
+    platform::EndProgram(foundation::kFailureExit);
   }
   const std::vector<std::string> lines = platform::DosTextLines(text);
   auto number = [&lines](std::size_t i) {

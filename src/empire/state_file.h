@@ -20,7 +20,7 @@ struct EmpireState {
 
 // Reads GRAXIANS.DAT from workDir, its name in any case. When it cannot be read: the I/O error
 // report and "Unable to open GRAXIANS.DAT.  Unable to continue..." on the console, then
-// platform::EndProgram(1). A missing or unreadable line reads as 0.
+// platform::EndProgram(foundation::kFailureExit). A missing or unreadable line reads as 0.
 EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Console& console);
 
 // The two lines as the installer writes them: each number in decimal, CR LF.
