@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "base/colours.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "dailyrun/record_scan.h"
@@ -12,8 +11,6 @@
 #include "host/record_helpers.h"
 
 namespace dailyrun {
-
-using base::LightRed;
 
 namespace {
 
@@ -45,7 +42,10 @@ bool StrikeNavHazard(DayContext& day, std::int32_t a, std::int32_t u) {
   day.Sound(8, 0, 2);
   const std::int32_t damage = hazard * 10;
   LoseStrength(day, damage);
-  ReceivesLine(day, damage, "Navigational Hazards...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from "
+      "Navigational Hazards...",
+      TraderName(day), Amount(damage));
   if (day.strength > 0) return false;
   day.notices.JournalHazardLoss(TraderName(day), TraderClass(day));
   DestroyEmpireTrader(day, u, a, 0);
@@ -56,7 +56,9 @@ bool StrikeNavHazard(DayContext& day, std::int32_t a, std::int32_t u) {
 void AttachLimpet(DayContext& day, std::int32_t a, std::int32_t u) {
   const std::int16_t owner = day.sector.MineOwner;
   if (day.sector.LimpetMines == 0 || !Hostile(day, u, owner)) return;
-  day.Status(Lead(day, 6) + " hears a faint click on the hull of his ship...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} hears a faint click on the hull of his ship...",
+      TraderName(day));
   day.ship.LimpetOwner = owner;
   WriteTraderShip(day);
   --day.sector.LimpetMines;
@@ -89,7 +91,10 @@ bool StrikeArmidMines(DayContext& day, std::int32_t a, std::int32_t u) {
 
   const std::int32_t damage = std::min(11 * k, day.strength);
   AttackSound(day);
-  ReceivesLine(day, damage, "Enemy Armid Mines...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from Enemy Armid "
+      "Mines...",
+      TraderName(day), Amount(damage));
   day.notices.NotifyMineDamage(owner, TraderName(day), TraderClass(day), a, damage);
   RereadAfterNotice(day, u, owner);
   ApplyDamage(day, damage);
@@ -106,9 +111,11 @@ bool SectorCannonReady(const DayContext& day, std::int32_t a, std::int32_t u) {
          planet.CitadelLevel >= 4 && planet.QCannonSector > 0 && planet.FuelOre > 0;
 }
 
-std::string SectorBlastSource(const DayContext& day, std::int32_t p) {
-  return PlanetText(day.planet.Name.Get()) + "'s" + ", [" + Number(p) + "]" +
-         " Sector Level Quasar Blast...";
+void SectorBlastLine(DayContext& day, std::int32_t p, std::int32_t damage) {
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from "
+      "{magenta}{}{green}'s, [{yellow}{}{green}] Sector Level Quasar Blast...",
+      TraderName(day), Amount(damage), PlanetName(day.planet), p);
 }
 
 // The notices of a sector-level shot and the damage. True when the shot destroyed the ship.
@@ -135,7 +142,7 @@ bool FirstCannonPass(DayContext& day, std::int32_t a, std::int32_t u) {
     DrainQuasarFuel(day, p, damage);
     damage = std::min(damage, day.strength);
     AttackSound(day);
-    ReceivesLine(day, damage, SectorBlastSource(day, p));
+    SectorBlastLine(day, p, damage);
     return TakeSectorBlast(day, a, u, damage);
   });
 }
@@ -147,7 +154,7 @@ bool SecondCannonPass(DayContext& day, std::int32_t a, std::int32_t u) {
     if (!host::PlanetInUse(day.planet) || !SectorCannonReady(day, a, u)) return false;
     std::int32_t damage = host::SectorCannonDamage(day.planet);
     AttackSound(day);
-    ReceivesLine(day, damage, SectorBlastSource(day, p));
+    SectorBlastLine(day, p, damage);
     DrainQuasarFuel(day, p, damage);
     damage = std::min(damage, day.strength);
     return TakeSectorBlast(day, a, u, damage);
@@ -185,7 +192,10 @@ bool FightSectorFighters(DayContext& day, std::int32_t a, std::int32_t u) {
   }
 
   AttackSound(day);
-  ReceivesLine(day, damage, "Enemy Fighters...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from Enemy "
+      "Fighters...",
+      TraderName(day), Amount(damage));
   LoseStrength(day, damage);
 
   if (day.strength <= 0) {
@@ -199,7 +209,10 @@ bool FightSectorFighters(DayContext& day, std::int32_t a, std::int32_t u) {
   day.notices.NotifyFightersLost(owner, TraderName(day), damage);
   RereadAfterNotice(day, u, owner);
   // The count without thousands separators, unlike the other damage amounts.
-  day.Status(Lead(day, 6) + LightRed() + " Destroyed " + Number(damage) + " Enemy Fighters...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Destroyed {yellow}{}{green} Enemy "
+      "Fighters...",
+      TraderName(day), damage);
   return false;
 }
 

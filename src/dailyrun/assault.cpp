@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
@@ -14,12 +13,6 @@
 #include "host/record_helpers.h"
 
 namespace dailyrun {
-
-using base::BlinkLightRed;
-using base::Green;
-using base::LightCyan;
-using base::LightRed;
-using base::Yellow;
 
 namespace {
 
@@ -50,15 +43,6 @@ VictimOwner OwnerOf(DayContext& day, std::int16_t owner) {
     out.name = base::TrimRight(record.Name.Get());
   }
   return out;
-}
-
-// "attacks" and "DESTROYS" name the owner, his code and the class the same way; only the
-// blank before the class differs.
-std::string OwnerAndShip(const VictimOwner& owner, std::int16_t code, std::int32_t j,
-                         const host::ShipRecord& victim, std::string_view beforeClass) {
-  return LightCyan() + owner.name + Green() + "'s" + ", [" + Number(code) +
-         std::string(beforeClass) + Yellow() + ClassName(victim.ShipClass) + Green() + ", [" +
-         Number(j) + "]" + "...";
 }
 
 bool FoundInSector(DayContext& day, std::int32_t a, std::int32_t u,
@@ -101,8 +85,11 @@ Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
   AttackSound(day);
   const VictimOwner owner = OwnerOf(day, code);
   if (owner.Known()) {
-    day.Status(Lead(day, 6) + LightRed() + " attacks " +
-               OwnerAndShip(owner, code, j, victim, "] "));
+    day.Status(
+        "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {lightcyan}{}{green}'s, "
+        "[{yellow}{}{green}] "
+        "{yellow}{}{green}, [{yellow}{}{green}]...",
+        TraderName(day), owner.name, code, ClassName(victim.ShipClass), j);
   }
   day.notices.JournalFedAttack(TraderName(day));
 
@@ -113,11 +100,14 @@ Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
   const std::int32_t fightersBefore = day.ship.Fighters;
   const std::int32_t shieldsBefore = day.ship.Shields;
   ApplyDamage(day, damage);
-  day.Status(Lead(day, 8) + " receives " + DamageText(damage) + " damage from the attack...");
+  day.Status(
+      "{green}        \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from the "
+      "attack...",
+      TraderName(day), Amount(damage));
 
   if (victim.Corbomite > 0) {
     LoseStrength(day, 20 * std::int64_t{victim.Corbomite});
-    day.Status(Green() + "      \xAF Enemy ship booby-trapped with Corbomite devices... ");
+    day.Status("{green}      \xAF Enemy ship booby-trapped with Corbomite devices... ");
     const std::string irradiated = owner.kind == VictimOwner::Kind::Corp
                                        ? owner.name + "'s" + ClassName(victim.ShipClass)
                                        : pilot.Name.Get();
@@ -143,8 +133,11 @@ Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
   } else if (owner.Known()) {
     // Read again: the pilot search went through the trader records since.
     const VictimOwner again = OwnerOf(day, code);
-    day.Status(Lead(day, 6) + LightRed() + " DESTROYS " +
-               OwnerAndShip(again, code, j, victim, "]"));
+    day.Status(
+        "{green}      \xAF {lightcyan}{}{green}{lightred} DESTROYS {lightcyan}{}{green}'s, "
+        "[{yellow}{}{green}]"
+        "{yellow}{}{green}, [{yellow}{}{green}]...",
+        TraderName(day), again.name, code, ClassName(victim.ShipClass), j);
   }
   day.ship.Kills = static_cast<std::int16_t>(day.ship.Kills + 1);
   WriteTraderShip(day);
@@ -155,8 +148,10 @@ Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
 
   const bool photon = victim.PhotonMissiles > 0;
   if (photon) {
-    day.Status(Green() + "      \xAF Photon Detonation on Enemy Ship! " + LightCyan() +
-               TraderName(day) + Green() + " looses remaining turns...");
+    day.Status(
+        "{green}      \xAF Photon Detonation on Enemy Ship! {lightcyan}{}{green} looses "
+        "remaining turns...",
+        TraderName(day));
     day.user.Turns = 0;
     day.Files().WriteUser(u, day.user);
   }
@@ -166,12 +161,14 @@ Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
 
 // --- planets -------------------------------------------------------------------------------
 
-std::string PlanetAndNumber(const DayContext& day, std::int32_t p) {
-  return PlanetText(day.planet.Name.Get()) + ", [" + Number(p) + "]";
-}
-
-std::string PlanetsSource(const DayContext& day, std::int32_t p, std::string_view what) {
-  return PlanetText(day.planet.Name.Get()) + "'s" + ", [" + Number(p) + "]" + std::string(what);
+// The damage the planet in the planet buffer dealt, and with what.
+void ReceivesFromPlanet(DayContext& day, std::int32_t damage, std::int32_t p,
+                        std::string_view what) {
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from "
+      "{magenta}{}{green}'s, "
+      "[{yellow}{}{green}]{}",
+      TraderName(day), Amount(damage), PlanetName(day.planet), p, what);
 }
 
 // Trader and ship go home together, the ship without fighters.
@@ -189,13 +186,16 @@ bool AtmosphereShot(DayContext& day, std::int32_t a, std::int32_t u, std::int32_
   const std::string planet = day.planet.Name.Get();
   std::int32_t damage = host::AtmosphereCannonDamage(day.planet);
   AttackSound(day);
-  ReceivesLine(day, damage, PlanetsSource(day, p, " Atmosphere Level Quasar Blast..."));
+  ReceivesFromPlanet(day, damage, p, " Atmosphere Level Quasar Blast...");
   DrainQuasarFuel(day, p, damage);
   damage = std::min(damage, day.strength);
   day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage,
                                 empire::CannonLevel::Atmosphere);
   RereadAfterNotice(day, u, owner);
-  day.Status(Lead(day, 6) + " Received " + DamageText(damage) + " damage from Quasar Cannon...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green} Received {yellow}{}{green} damage from Quasar "
+      "Cannon...",
+      TraderName(day), Amount(damage));
   ApplyDamage(day, damage);
   if (day.strength > 0) return false;
   day.notices.NotifyQuasarKill(owner, TraderName(day), planet, TraderClass(day));
@@ -219,8 +219,11 @@ enum class Shields { Down, Held };
 Shields AttackShields(DayContext& day, std::int32_t u, std::int32_t p) {
   host::PlanetRecord& planet = day.planet;
   AttackSound(day);
-  day.Status(Lead(day, 6) + LightRed() + " attacks " +
-             PlanetsSource(day, p, " planetary shielding..."));
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {magenta}{}{green}'s, "
+      "[{yellow}{}{green}] planetary "
+      "shielding...",
+      TraderName(day), PlanetName(planet), p);
   std::int32_t downed = 0;
   const std::int64_t needed = 10 * std::int64_t{planet.Shields};
   if (needed > day.ship.Fighters) {
@@ -261,8 +264,10 @@ void DestroyStarport(DayContext& day, std::int32_t a, std::int32_t /*u: in the t
   if (day.Random(100) + 1 > day.Settings().DestroyPortOdds || !host::PortActive(day.port)) return;
 
   AttackSound(day);
-  day.Status(Lead(day, 6) + BlinkLightRed() + " DESTROYS" + Green() + " Starport " + Yellow() +
-             day.port.Name.Get() + Green() + ", [" + Number(port) + "]" + "...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{blinklightred} DESTROYS{green} Starport "
+      "{yellow}{}{green}, [{yellow}{}{green}]...",
+      TraderName(day), day.port.Name.Get(), port);
   day.port.Active = 0;
   day.Files().WritePort(port, day.port);
 
@@ -278,8 +283,10 @@ void DestroyStarport(DayContext& day, std::int32_t a, std::int32_t /*u: in the t
 
 bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t p) {
   host::PlanetRecord& planet = day.planet;
-  day.Status(Lead(day, 6) + LightRed() + " attacks " + Green() + "planet " +
-             PlanetAndNumber(day, p) + "... ");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {green}planet {magenta}{}{green}, "
+      "[{yellow}{}{green}]... ",
+      TraderName(day), PlanetName(planet), p);
   day.notices.NotifyPlanetInvaded(planet.Owner, TraderName(day), planet.Name.Get());
   RereadAfterNotice(day, u, planet.Owner);
 
@@ -289,8 +296,9 @@ bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t
   }
 
   if (planet.Shields > 0 && AttackShields(day, u, p) == Shields::Held) {
-    day.Status(LightRed() + "      \xAF Insufficient Fighters to destroy all shields;" +
-               " returning to home sector...");
+    day.Status(
+        "{lightred}      \xAF Insufficient Fighters to destroy all shields; returning to home "
+        "sector...");
     RetreatHome(day, u);
     day.notices.JournalRetreat(TraderName(day), planet.Name.Get());
     return true;
@@ -306,7 +314,7 @@ bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t
     const std::int32_t reacting = Saturate(std::int64_t{planet.MilitaryReaction} * planet.Fighters);
     const std::int32_t damage = Saturate(2 * std::int64_t{reacting});
     AttackSound(day);
-    ReceivesLine(day, damage, PlanetsSource(day, p, " Military Reaction Fighters..."));
+    ReceivesFromPlanet(day, damage, p, " Military Reaction Fighters...");
     ApplyDamage(day, damage);
     if (day.strength < 0) {
       LostToPlanetFighters(day, a, u);
@@ -325,7 +333,7 @@ bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t
   if (planet.CitadelLevel >= 2 && planet.Fighters > 0) {
     const std::int32_t damage = Saturate(3 * std::int64_t{planet.Fighters});
     AttackSound(day);
-    ReceivesLine(day, damage, PlanetsSource(day, p, " remaining Fighters..."));
+    ReceivesFromPlanet(day, damage, p, " remaining Fighters...");
     ApplyDamage(day, damage);
     if (day.strength < 0) {
       LostToPlanetFighters(day, a, u);
@@ -354,8 +362,10 @@ bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t
     DestroyPlanet(day, u, p);
   } else {
     day.Files().WritePlanet(p, planet);
-    day.Status(Lead(day, 2) + " has done enough destruction for one day;" +
-               " returning to home sector...");
+    day.Status(
+        "{green}  \xAF {lightcyan}{}{green} has done enough destruction for one day; returning "
+        "to home sector...",
+        TraderName(day));
   }
   RetreatHome(day, u);
   return false;
@@ -363,20 +373,28 @@ bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t
 
 void ClaimPlanet(DayContext& day, std::int32_t u, std::int32_t p) {
   host::PlanetRecord& planet = day.planet;
-  day.Status(Lead(day, 6) + LightRed() + " Claims " + Green() + "ownership of planet " +
-             PlanetAndNumber(day, p) + "...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Claims {green}ownership of planet "
+      "{magenta}{}{green}, "
+      "[{yellow}{}{green}]...",
+      TraderName(day), PlanetName(planet), p);
   day.notices.NotifyPlanetCaptured(planet.Owner, TraderName(day), planet.Name.Get());
   RereadAfterNotice(day, u, planet.Owner);
   planet.Owner = TraderCorpOwner(day);
   day.Files().WritePlanet(p, planet);
-  day.Status(Lead(day, 6) + LightRed() + " Captured " + Green() + " planet " +
-             PlanetAndNumber(day, p) + "; returning to home sector...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Captured {green} planet "
+      "{magenta}{}{green}, "
+      "[{yellow}{}{green}]; returning to home sector...",
+      TraderName(day), PlanetName(planet), p);
 }
 
 void DestroyPlanet(DayContext& day, std::int32_t u, std::int32_t p) {
   host::PlanetRecord& planet = day.planet;
-  day.Status(Lead(day, 6) + LightRed() + " Destroys " + Green() + "planet " +
-             PlanetAndNumber(day, p) + "...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Destroys {green}planet {magenta}{}{green}, "
+      "[{yellow}{}{green}]...",
+      TraderName(day), PlanetName(planet), p);
   day.notices.NotifyPlanetDestroyed(planet.Owner, TraderName(day), planet.Name.Get());
   RereadAfterNotice(day, u, planet.Owner);
 
@@ -389,8 +407,11 @@ void DestroyPlanet(DayContext& day, std::int32_t u, std::int32_t p) {
 
   day.user.Alignment = Saturate(std::int64_t{day.user.Alignment} - 50);
   day.user.Experience = Saturate(std::int64_t{day.user.Experience} + 25);
-  day.Status(Lead(day, 6) + LightRed() + " Destroyed " + Green() + " planet " +
-             PlanetAndNumber(day, p) + "; returning to home Sector...");
+  day.Status(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Destroyed {green} planet "
+      "{magenta}{}{green}, "
+      "[{yellow}{}{green}]; returning to home Sector...",
+      TraderName(day), PlanetName(planet), p);
 }
 
 }  // namespace dailyrun

@@ -1,6 +1,6 @@
 #pragma once
 // What the steps of an arrival share: the strength and its arithmetic, who is hostile, the
-// checks on record numbers read from records, and the pieces of the status lines.
+// checks on record numbers read from records, and the texts the status lines show.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,17 +49,10 @@ int TraderClass(const DayContext& day);
 // empty for a class outside the table.
 std::string ClassName(int shipClass);
 
-// Status-line pieces: `indent` blanks and the marker in green, then the trader's name in
-// light cyan and green again.
-std::string Lead(const DayContext& day, int indent);
-// A number in yellow (record and sector numbers), followed by green.
-std::string Number(std::int64_t n);
-// A damage amount in yellow with thousands separators, followed by green.
-std::string DamageText(std::int32_t n);
-// A planet name in magenta with trailing blanks removed, followed by green.
-std::string PlanetText(std::string_view name);
-// Lead + " receives " + damage + " damage from " + source.
-void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source);
+// A damage amount as the status lines show it: with thousands separators.
+std::string Amount(std::int32_t n);
+// A planet's name as the status lines show it: without trailing blanks.
+std::string PlanetName(const host::PlanetRecord& planet);
 // The sound of the attacks.
 void AttackSound(DayContext& day);
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
@@ -13,13 +12,6 @@
 #include "host/tables.h"
 
 namespace dailyrun {
-
-using base::Green;
-using base::LightCyan;
-using base::LightRed;
-using base::Magenta;
-using base::Red;
-using base::Yellow;
 
 namespace {
 
@@ -112,26 +104,12 @@ std::string ClassName(int shipClass) {
   return name ? base::TrimRight(*name) : std::string();
 }
 
-std::string Lead(const DayContext& day, int indent) {
-  return Green() + std::string(static_cast<std::size_t>(indent), ' ') + "\xAF " + LightCyan() +
-         TraderName(day) + Green();
+std::string Amount(std::int32_t n) {
+  return base::GroupThousands(std::to_string(n));
 }
 
-std::string Number(std::int64_t n) {
-  return Yellow() + std::to_string(n) + Green();
-}
-
-std::string DamageText(std::int32_t n) {
-  return Yellow() + base::GroupThousands(std::to_string(n)) + Green();
-}
-
-std::string PlanetText(std::string_view name) {
-  return Magenta() + base::TrimRight(name) + Green();
-}
-
-void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source) {
-  day.Status(Lead(day, 6) + " receives " + DamageText(damage) + " damage from " +
-             std::string(source));
+std::string PlanetName(const host::PlanetRecord& planet) {
+  return base::TrimRight(planet.Name.Get());
 }
 
 void AttackSound(DayContext& day) {
@@ -174,9 +152,10 @@ void DestroyEmpireTrader(DayContext& day, std::int32_t u, std::int32_t a, std::i
   day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, 1);
   day.Files().WriteSector(a, day.sector);
 
-  day.Status(Red() + "  \xAF Damage exceeded strength; " + LightCyan() + TraderName(day) + Red() +
-             " is out of the game for " + LightRed() + std::to_string(config.DaysOutWhenKilled) +
-             Red() + " days...");
+  day.Status(
+      "{red}  \xAF Damage exceeded strength; {lightcyan}{}{red} is out of the game for "
+      "{lightred}{}{red} days...",
+      TraderName(day), config.DaysOutWhenKilled);
 }
 
 }  // namespace dailyrun

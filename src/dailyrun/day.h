@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "base/markup.h"
 #include "empire/notices.h"
 #include "empire/state_file.h"
 #include "foundation/frame.h"
@@ -55,10 +56,16 @@ struct DayContext {
   const host::GameConfigRecord& Config() const { return ctx.files->Config(); }
   const foundation::ModuleSettings& Settings() const { return ctx.settings; }
   foundation::Console& Console() { return ctx.console; }
-  // A status line on the screen and in the log.
-  void Status(std::string_view text) { ctx.console.WriteStatus(text, true, true); }
+  // A status line in colour markup (base/markup.h), on the screen and in the log.
+  template <class... Args>
+  void Status(base::Markup<Args...> format, const Args&... args) {
+    ctx.console.Status(format, args...);
+  }
   // The same without ending the line.
-  void StatusPart(std::string_view text) { ctx.console.WriteStatus(text, false, true); }
+  template <class... Args>
+  void StatusPart(base::Markup<Args...> format, const Args&... args) {
+    ctx.console.StatusPart(format, args...);
+  }
   void Slice() { ctx.ReleaseTimeSlice(); }
   // Random(n): 0 .. n-1, 0 when n <= 0.
   std::int32_t Random(std::int32_t n) { return ctx.random(n); }

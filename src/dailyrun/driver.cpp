@@ -2,7 +2,6 @@
 // phases and the trader loop.
 #include <string>
 
-#include "base/colours.h"
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
@@ -14,11 +13,6 @@
 #include "platform/exit.h"
 
 namespace dailyrun {
-
-using base::Green;
-using base::LightRed;
-using base::Red;
-using base::White;
 
 const foundation::ProgramHelp kDailyRunHelp = {
     "graxians",
@@ -43,7 +37,7 @@ void PrepareNavigation(DayContext& day) {
                             ctx.console,   ctx.Keyboard(), ctx.workDir, [&day] { day.Slice(); }};
   if (empire::LoadSpaceLanes(lanes) && empire::CheckSpecialPortFile(lanes)) return;
   day.Files().CloseAll();
-  day.Status(LightRed() + "Unable to continue...");
+  day.Status("{lightred}Unable to continue...");
   platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
@@ -58,16 +52,18 @@ void CheckEmpireState(DayContext& day) {
   if (homeOk && corpOk) return;
   const std::string file(empire::kStateFileName);
   if (!homeOk) {
-    day.Status(Red() + "\xAF " + LightRed() + file + Red() + " names home sector " + LightRed() +
-               std::to_string(e.HomeSector) + Red() + ", this universe has sectors " + LightRed() +
-               "1" + Red() + " to " + LightRed() + std::to_string(sectors) + Red() + ".");
+    day.Status(
+        "{red}\xAF {lightred}{}{red} names home sector {lightred}{}{red}, this universe has "
+        "sectors {lightred}1{red} to {lightred}{}{red}.",
+        file, e.HomeSector, sectors);
   }
   if (!corpOk) {
-    day.Status(Red() + "\xAF " + LightRed() + file + Red() + " names corporation " + LightRed() +
-               std::to_string(e.Corp) + Red() + ", corporations are " + LightRed() + "1" + Red() +
-               " to " + LightRed() + std::to_string(host::kCorpRecords) + Red() + ".");
+    day.Status(
+        "{red}\xAF {lightred}{}{red} names corporation {lightred}{}{red}, corporations are "
+        "{lightred}1{red} to {lightred}{}{red}.",
+        file, e.Corp, host::kCorpRecords);
   }
-  day.Status(Red() + "\xAF " + LightRed() + file + Red() + " is damaged.  Unable to continue...");
+  day.Status("{red}\xAF {lightred}{}{red} is damaged.  Unable to continue...", file);
   Stop(day, 1);
 }
 
@@ -98,19 +94,19 @@ void PlayTraders(DayContext& day) {
 }  // namespace
 
 void RunDay(DayContext& day) {
-  day.Status(White() + "\xAF Checking Day... ");
+  day.Status("{white}\xAF Checking Day... ");
   if (!day.Settings().RunToday) {
-    day.Status(Green() + "\xAF Today is not the day to run...");
+    day.Status("{green}\xAF Today is not the day to run...");
     return;
   }
   // The banner stays on the screen while the day scrolls below it.
   day.Console().ConfineFromCursor(23);
   day.Status("");
-  day.Status(Green() + "\xAF Reading Sector data for course plotting...");
+  day.Status("{green}\xAF Reading Sector data for course plotting...");
   empire::LoadWarpMap(day.navigator, day.Files(), day.Console(), [&day] { day.Slice(); });
   if (day.Settings().RestockToday) RunUpkeep(day);
   PlayTraders(day);
-  day.Status(White() + "\xAF Finished... ");
+  day.Status("{white}\xAF Finished... ");
 }
 
 void DailyRunBody(DayContext& day) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/course_report.h"
@@ -16,12 +15,6 @@ namespace dailyrun {
 
 namespace {
 
-using base::Green;
-using base::LightBlue;
-using base::LightCyan;
-using base::LightRed;
-using base::Yellow;
-
 // Neighbour draws before a trader gives up on his neighbourhood and jumps anywhere.
 constexpr int kNeighbourDraws = 50;
 // Random draws of that jump before the open sectors are counted out instead, so that a
@@ -32,11 +25,7 @@ constexpr int kJumpDraws = 1000;
 constexpr int kWarpChoices = 100;
 
 std::string Name(const DayContext& day) {
-  return LightCyan() + base::TrimRight(day.user.Name.Get()) + Green();
-}
-
-std::string Number(std::int32_t n) {
-  return std::to_string(n);
+  return base::TrimRight(day.user.Name.Get());
 }
 
 bool InUniverse(const DayContext& day, std::int32_t s) {
@@ -93,17 +82,22 @@ void SpendTurns(DayContext& day) {
 }
 
 void WarpLine(DayContext& day, std::int32_t s) {
-  day.Status(Green() + "    \xAF " + Name(day) + " warps to sector " + Yellow() + Number(s) +
-             Green() + ", " + LightBlue() + Number(day.user.Turns) + Green() + " turns left...");
+  day.Status(
+      "{green}    \xAF {lightcyan}{}{green} warps to sector {yellow}{}{green}, "
+      "{lightblue}{}{green} turns left...",
+      Name(day), s, day.user.Turns);
 }
 
 void NoWayHomeLine(DayContext& day) {
-  day.Status(Green() + "  \xAF " + Name(day) + " did not have enough turns to get home...");
+  day.Status("{green}  \xAF {lightcyan}{}{green} did not have enough turns to get home...",
+             Name(day));
 }
 
 void AttemptHomeLine(DayContext& day, std::string_view indent) {
-  day.Status(Green() + std::string(indent) + "\xAF " + Name(day) + " has " + Yellow() +
-             Number(day.user.Turns) + Green() + " turns left;  Attempting to get home...");
+  day.Status(
+      "{green}{}\xAF {lightcyan}{}{green} has {yellow}{}{green} turns left;  Attempting to get "
+      "home...",
+      indent, Name(day), day.user.Turns);
 }
 
 // Flies the plotted way home hop by hop while each hop can be paid.
@@ -128,21 +122,22 @@ bool IsPursuitTarget(const DayContext& day, std::int32_t u) {
 
 // Chases the ship whose Limpet was found in sector `target`; false when he has no turns left.
 bool Pursue(DayContext& day, std::int32_t u, std::int32_t target) {
-  day.Status(Green() + "    \xAF " + Name(day) + " plots a course to sector " + Yellow() +
-             Number(target) + Green() + "...");
+  day.Status("{green}    \xAF {lightcyan}{}{green} plots a course to sector {yellow}{}{green}...",
+             Name(day), target);
   // His own ship first: the course shows what it costs him.
   ReadOwnShip(day);
   const Course chase = ShowCourse(day, day.user.Sector, target);
   if (day.user.Turns < WarpCost(day) * (chase.hops + 1) || !chase.valid) {
-    day.Status(Green() + "  \xAF " + Name(day) +
-               " does not have enough turns left to reach sector " + Yellow() + Number(target) +
-               Green() + "...");
+    day.Status(
+        "{green}  \xAF {lightcyan}{}{green} does not have enough turns left to reach sector "
+        "{yellow}{}{green}...",
+        Name(day), target);
     return true;
   }
   for (int i = 2; i <= chase.hops + 1; ++i) {
     day.Slice();
     if (WarpCost(day) > day.user.Turns) {
-      day.Status(Green() + "    \xAF not enough turns to complete this warp...");
+      day.Status("{green}    \xAF not enough turns to complete this warp...");
       break;
     }
     MakeWarp(day, u, Hop(chase, i));
@@ -208,7 +203,7 @@ void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s) {
 }
 
 void ReturnHome(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "  \xAF " + Name(day) + " returns to his home sector...");
+  day.Status("{green}  \xAF {lightcyan}{}{green} returns to his home sector...", Name(day));
   const Course home = ShowCourse(day, day.user.Sector, day.empire.HomeSector);
   // Each hop is made only while the turns would still pay for the whole course and one more.
   for (int i = 2; i <= home.hops + 1; ++i) {
@@ -222,18 +217,22 @@ void ReturnHome(DayContext& day, std::int32_t u) {
 }
 
 void PursueLimpets(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "\xAF Scanning for Activated Limpets belonging to " + LightCyan() +
-             std::string(empire::kCouncilName));
+  day.Status("{green}\xAF Scanning for Activated Limpets belonging to {lightcyan}{}",
+             empire::kCouncilName);
   for (std::int32_t j = 1; j <= day.Config().Ships; ++j) {
     day.Slice();
     day.Files().ReadShip(j, day.ship);
     if (!IsPursuitTarget(day, u)) continue;
     const std::int32_t target = day.ship.Sector;
-    day.Status(Green() + "  \xAF Activated Limpet found in Sector " + Yellow() + Number(target) +
-               Green() + ", on Ship [" + Yellow() + Number(j) + Green() + "]...");
+    day.Status(
+        "{green}  \xAF Activated Limpet found in Sector {yellow}{}{green}, on Ship "
+        "[{yellow}{}{green}]...",
+        target, j);
     if (IsProtected(day, target) && !day.Settings().AllowFedSpace) {
-      day.Status(Green() + "    \xAF Lucky for him he's hiding in Fedspace, " + Name(day) +
-                 " thinks to himself...");
+      day.Status(
+          "{green}    \xAF Lucky for him he's hiding in Fedspace, {lightcyan}{}{green} thinks to "
+          "himself...",
+          Name(day));
       continue;
     }
     if (!Pursue(day, u, target)) return;
@@ -241,7 +240,7 @@ void PursueLimpets(DayContext& day, std::int32_t u) {
 }
 
 void Hunt(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "\xAF " + Name(day) + " goes hunting...");
+  day.Status("{green}\xAF {lightcyan}{}{green} goes hunting...", Name(day));
   // Six warps' worth of turns stay for the way home.
   const int warps = day.user.Turns / WarpCost(day) - 6;
   for (int k = 1; k <= warps; ++k) {
@@ -263,13 +262,13 @@ bool SelectWarp(DayContext& day, std::int32_t u) {
   } else {
     day.sector = host::SectorRecord{};
   }
-  day.StatusPart(Green() + "  \xAF " + Name(day) + " selects a warp: ");
+  day.StatusPart("{green}  \xAF {lightcyan}{}{green} selects a warp: ", Name(day));
   for (std::int16_t w : day.sector.Warps) {
     if (w == 0) continue;
     if (Explored(day, w)) {
-      day.StatusPart(" " + Yellow() + Number(w));
+      day.StatusPart(" {yellow}{}", w);
     } else {
-      day.StatusPart(" " + LightRed() + "(" + Number(w) + ")");
+      day.StatusPart(" {lightred}({})", w);
     }
   }
   day.Status("");
@@ -281,8 +280,9 @@ bool SelectWarp(DayContext& day, std::int32_t u) {
     if (InUniverse(day, pick) && pick != from) c = pick;
   }
   if (c == 0) {
-    day.Status(Green() + "    \xAF " + Name(day) + " finds no warp out of sector " + Yellow() +
-               Number(from) + Green() + "...");
+    day.Status(
+        "{green}    \xAF {lightcyan}{}{green} finds no warp out of sector {yellow}{}{green}...",
+        Name(day), from);
     return false;
   }
 

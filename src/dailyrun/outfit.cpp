@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
@@ -15,10 +14,6 @@
 #include "host/tables.h"
 
 namespace dailyrun {
-
-using base::Green;
-using base::LightCyan;
-using base::Yellow;
 
 namespace {
 
@@ -183,8 +178,9 @@ void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
   if (day.Random(100) + 1 <= s.FighterDropOdds) {
     const std::int32_t most = std::min(ship.Fighters, s.MaxFightersToDrop);
     const std::int32_t n = day.Random(most) + 1;
-    day.Status(Green() + "      \xAF " + LightCyan() + name + Green() + " drops " + Yellow() +
-               std::to_string(n) + Green() + " Fighters in this sector...");
+    day.Status(
+        "{green}      \xAF {lightcyan}{}{green} drops {yellow}{}{green} Fighters in this sector...",
+        name, n);
     sector.Fighters = n;
     sector.FighterOwner = owner;
     sector.FighterMode = s.DroppedFighterMode;
@@ -192,8 +188,10 @@ void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
   if (day.Random(100) + 1 <= s.MineDropOdds) {
     const std::int32_t most = std::min<std::int32_t>(ship.ArmidMines, s.MaxMinesToDrop);
     const std::int32_t n = day.Random(most) + 1;
-    day.Status(Green() + "      \xAF " + LightCyan() + name + Green() + " drops " + Yellow() +
-               std::to_string(n) + Green() + " Armid Mines in this sector...");
+    day.Status(
+        "{green}      \xAF {lightcyan}{}{green} drops {yellow}{}{green} Armid Mines in this "
+        "sector...",
+        name, n);
     sector.ArmidMines = static_cast<std::uint8_t>(n);
     sector.MineOwner = owner;
   }
