@@ -15,9 +15,6 @@
 
 namespace dailyrun {
 
-// Exit code when the navigation data cannot be prepared.
-inline constexpr int kNavigationExit = 99;
-
 // How an arrival finds the planets and ships of its sector and the pilot of a ship: through
 // the host layer's indexes, or by sweeping the files record by record. The sweep is kept as
 // the measure the indexes are tested and timed against; both play the same day.

@@ -8,6 +8,7 @@
 #include "empire/course_report.h"
 #include "empire/names.h"
 #include "empire/space_lane_setup.h"
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "platform/exit.h"
@@ -16,17 +17,11 @@ namespace dailyrun {
 
 const foundation::ProgramHelp kDailyRunHelp = {
     "graxians",
-    "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW in "
-    "GRAXIANS.INI",
-    "Run it once a day (from cron or the BBS's nightly event) in the directory that holds\n"
-    "GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and DaysToRestock\n"
-    "in GRAXIANS.INI decide whether it plays and restocks today.\n"
-    "Exit codes: 0 done (also when today is not a day to run); 1 no game configuration,\n"
-    "no GRAXIANS.DAT, one naming a home sector or corporation the universe does not\n"
-    "have, or a universe the empire is no longer in;\n"
-    "99 the space lanes could not be prepared; 98 the backup into GRAXBACK could not be\n"
-    "made; 97 another program of THE GRAXIANS is at work here or on the game; 2 to 11 a\n"
-    "host file failed.\n",
+    "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW "
+    "in GRAXIANS.INI",
+    "Run it once a day (from cron or the BBS's nightly event) in the directory that\n"
+    "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and\n"
+    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n",
 };
 
 namespace {
@@ -39,7 +34,7 @@ void PrepareNavigation(DayContext& day) {
   if (empire::LoadSpaceLanes(lanes) && empire::CheckSpecialPortFile(lanes)) return;
   day.Files().CloseAll();
   day.Status("{lightred}Unable to continue...");
-  platform::EndProgram(kNavigationExit);
+  platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
 // GRAXIANS.DAT's home sector and corporation must name a sector and a corporation of this
@@ -65,7 +60,7 @@ void CheckEmpireState(DayContext& day) {
         file, e.Corp, host::kCorpRecords);
   }
   day.Status("{red}\xAF {lightred}{}{red} is damaged.  Unable to continue...", file);
-  platform::EndProgram(1);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 void RunUpkeep(DayContext& day) {

@@ -5,6 +5,8 @@
 #include "base/io_report.h"
 #include "empire/names.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
+#include "foundation/exit_codes.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -20,7 +22,7 @@ EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Co
   if (const int error = platform::ReadDosText(workDir, kStateFileName, kMaxStateBytes, text)) {
     console.Write(base::IoErrorReport(error, "opening: " + std::string(kStateFileName)));
     console.Status("{red}Unable to open {lightred}{}{red}.  Unable to continue...", kStateFileName);
-    platform::EndProgram(1);
+    platform::EndProgram(foundation::kFailureExit);
   }
   const std::vector<std::string> lines = platform::DosTextLines(text);
   auto number = [&lines](std::size_t i) {
@@ -60,7 +62,7 @@ void CheckEmpireIsHere(host::HostFiles& files, const EmpireState& state,
   console.Status(
       "{red}\xAF THE GRAXIANS are not in this universe (a new game?).  Unable to "
       "continue...");
-  platform::EndProgram(1);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 std::string EmpireStateText(const EmpireState& state) {

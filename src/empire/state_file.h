@@ -24,7 +24,7 @@ struct EmpireState {
 
 // Reads GRAXIANS.DAT from workDir, its name in any case. When it cannot be read: the I/O error
 // report and "Unable to open GRAXIANS.DAT.  Unable to continue..." on the console, then
-// platform::EndProgram(1). A missing or unreadable line reads as 0.
+// platform::EndProgram(foundation::kFailureExit). A missing or unreadable line reads as 0.
 EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Console& console);
 
 // The empire `state` names is still in the universe of `files` (not open yet): its

@@ -167,7 +167,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
 
     ctx.files->SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
-    if (!ctx.files->ReadConfig()) platform::EndProgram(1);
+    if (!ctx.files->ReadConfig()) platform::EndProgram(kFailureExit);
     if (ctx.settings.EnableLogging) {
       ctx.console.OpenLog(platform::ResolveDosPath(ctx.workDir, kLogFileName).path,
                           program.startNewLog, LogDateText(ctx.files->Config().Today),

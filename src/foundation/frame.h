@@ -15,6 +15,7 @@
 #include "foundation/cli.h"
 #include "foundation/console.h"
 #include "foundation/environment.h"
+#include "foundation/exit_codes.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
 #include "foundation/timer.h"
@@ -28,10 +29,6 @@ class Speaker;
 }  // namespace platform
 
 namespace foundation {
-
-// Exit code of a run that ends by an unexpected run-time failure (an exception other than a
-// stop).
-inline constexpr int kRuntimeFailureExit = 255;
 
 class ExitHandlers {
  public:

@@ -481,7 +481,7 @@ TEST_F(GraxiansE2e, HelpAndVersion) {
   const Result help = RunIn(dir.Path(), "graxians", {"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("Usage: graxians", 0), 0u) << help.out;
-  EXPECT_TRUE(Has(help.out, "99 the space lanes could not be prepared"));
+  EXPECT_TRUE(Has(help.out, "\n  99   the space lanes could not be prepared")) << help.out;
   const Result version = RunIn(dir.Path(), "graxians", {"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("graxians (graxians) ", 0), 0u);
