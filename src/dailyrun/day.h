@@ -18,9 +18,6 @@
 
 namespace dailyrun {
 
-// Exit code when the navigation data cannot be prepared.
-inline constexpr int kNavigationExit = 99;
-
 // How an arrival finds the planets and ships of its sector and the pilot of a ship: through
 // the host layer's indexes, or by sweeping the files record by record. The sweep is kept as
 // the measure the indexes are tested and timed against; both play the same day.
@@ -154,6 +151,8 @@ void DropFightersAndMines(Arrival& arrival);
 
 // --- trader_turn.cpp: one empire trader's day ---------------------------------------------
 void PlayTrader(DayContext& day, TraderNo trader);
+// May he play today: turns left and not kept out after his destruction.
+bool HasTurnsToday(const host::UserRecord& user, std::int16_t today);
 
 // --- movement.cpp: warps, the way home, pursuit and hunting ------------------------------
 // The turns one warp costs: the class of the ship in the shared ship buffer.

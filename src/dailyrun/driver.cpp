@@ -2,11 +2,13 @@
 // phases and the trader loop.
 #include <string>
 
+#include "base/markup.h"
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
 #include "empire/names.h"
 #include "empire/space_lane_setup.h"
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "platform/exit.h"
@@ -15,24 +17,14 @@ namespace dailyrun {
 
 const foundation::ProgramHelp kDailyRunHelp = {
     "graxians",
-    "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW in "
-    "GRAXIANS.INI",
-    "Run it once a day (from cron or the BBS's nightly event) in the directory that holds\n"
-    "GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and DaysToRestock\n"
-    "in GRAXIANS.INI decide whether it plays and restocks today.\n"
-    "Exit codes: 0 done (also when today is not a day to run); 1 no game configuration,\n"
-    "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
-    "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
-    "not be made; 97 another program of THE GRAXIANS is at work here or on the game;\n"
-    "2 to 11 a host file failed.\n",
+    "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW "
+    "in GRAXIANS.INI",
+    "Run it once a day (from cron or the BBS's nightly event) in the directory that\n"
+    "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and\n"
+    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n",
 };
 
 namespace {
-
-void Stop(DayContext& day, int code) {
-  day.Files().CloseAll();
-  platform::EndProgram(code);
-}
 
 // The space lanes and the special ports' file, computed when missing or out of date.
 void PrepareNavigation(DayContext& day) {
@@ -42,7 +34,7 @@ void PrepareNavigation(DayContext& day) {
   if (empire::LoadSpaceLanes(lanes) && empire::CheckSpecialPortFile(lanes)) return;
   day.Files().CloseAll();
   day.Status("{lightred}Unable to continue...");
-  platform::EndProgram(kNavigationExit);
+  platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
 // GRAXIANS.DAT's home sector and corporation must name a sector and a corporation of this
@@ -68,7 +60,7 @@ void CheckEmpireState(DayContext& day) {
         file, e.Corp, host::kCorpRecords);
   }
   day.Status("{red}\xAF {lightred}{}{red} is damaged.  Unable to continue...", file);
-  Stop(day, 1);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 void RunUpkeep(DayContext& day) {
@@ -81,18 +73,29 @@ void RunUpkeep(DayContext& day) {
   if (s.AllowTerritoryExpansion) ExpandTerritory(day);
 }
 
+// Only graxturn gives back the turns of a trader who ended a day with none (a destroyed one
+// above all): a day that none could play is said, to a quiet run as well.
+void ReportIdleEmpire(DayContext& day, int playable) {
+  if (playable > 0) return;
+  day.ctx.Alert(
+      base::Paint("{lightred}\xAF No empire trader had turns today: run graxturn before graxians"));
+}
+
 void PlayTraders(DayContext& day) {
+  int playable = 0;
   for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
       day.playTrader(day, u);
     } else {
       PlayTrader(day, u);
     }
   }
+  ReportIdleEmpire(day, playable);
 }
 
 }  // namespace
@@ -118,12 +121,14 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
+  // The empire is found before anything is written, the backup included.
+  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  CheckEmpireState(day);
+  empire::CheckEmpireIsHere(day.Files(), day.empire, ctx.console);
   // A day off changes no host record and needs no backup.
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
   PrepareNavigation(day);
-  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
-  CheckEmpireState(day);
   RunDay(day);
   day.Files().CloseAll();
 }

@@ -26,7 +26,7 @@ bool HasShip(const DayContext& day) {
 bool MayPlay(DayContext& day) {
   const host::UserRecord& user = day.user;
   const std::int16_t today = day.Config().Today;
-  if (user.Turns > 0 && user.LastOnDay <= today) return true;
+  if (HasTurnsToday(user, today)) return true;
   if (user.LastOnDay > today) {
     day.Status("{green}\xAF {lightcyan}{}{green} cannot play for {yellow}{}{green} days...",
                Name(day), user.LastOnDay - today);
@@ -159,6 +159,10 @@ void EndDay(DayContext& day, TraderNo u) {
 }
 
 }  // namespace
+
+bool HasTurnsToday(const host::UserRecord& user, std::int16_t today) {
+  return user.Turns > 0 && user.LastOnDay <= today;
+}
 
 void PlayTrader(DayContext& day, TraderNo u) {
   day.Status("");
