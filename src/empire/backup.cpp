@@ -13,6 +13,7 @@
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/frame.h"
 #include "foundation/run_log.h"
 #include "host/host_files.h"
@@ -332,7 +333,7 @@ void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view progra
       console.WriteStatus(Red() + "\xAF Unable to back up the game's files into " + LightRed() +
                               std::string(kBackupFolder) + Red() + ".  Unable to continue...",
                           true, true);
-      platform::EndProgram(kBackupFailedExit);
+      platform::EndProgram(foundation::kBackupFailedExit);
     }
     console.WriteStatus(Green() + "\xAF Backup saved in " + LightGreen() + r.folder.string(), true,
                         true);

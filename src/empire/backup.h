@@ -29,9 +29,6 @@ inline constexpr std::string_view kUnfinishedPrefix = "unfinished-";
 // The program whose backup is the universe before the empire came.
 inline constexpr std::string_view kInstallerProgram = "graxinst";
 
-// Exit code of a run stopped because its backup (or a dry run's copy) could not be made.
-inline constexpr int kBackupFailedExit = 98;
-
 // What a kept module file is there for: to go back with the game's files when the backup is
 // restored, or to be read (the log: a restore keeps the record of the runs since).
 enum class KeptFor { Restore, Reading };
@@ -91,8 +88,8 @@ BackupResult MakeBackup(const std::filesystem::path& moduleDir, std::string_view
 
 // The point from which a program writes the game's files, which it has opened and checked:
 // the backup with its status line (screen and log), or the error report and exit code
-// kBackupFailedExit before anything is written (no backup when BackupsToKeep is 0); then the
-// game day that ReadConfig filled in goes to TWCFIG.DAT (exit code 1 when it cannot).
+// foundation::kBackupFailedExit before anything is written (no backup when BackupsToKeep is 0);
+// then the game day that ReadConfig filled in goes to TWCFIG.DAT (exit code 1 when it cannot).
 void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view program);
 
 }  // namespace empire
