@@ -217,6 +217,7 @@ bool AssaultPlanets(DayContext& day, std::int32_t a, std::int32_t u) {
 void ArriveInSector(DayContext& day, std::int32_t a, std::int32_t u) {
   // A sector number from a damaged warp entry is not entered.
   if (!ValidSector(day, a)) return;
+  day.history.At(u, TraderName(day), a);
   if (ValidShip(day, day.user.Ship)) day.Files().ReadShip(day.user.Ship, day.ship);
   day.Files().ReadSector(a, day.sector);
 

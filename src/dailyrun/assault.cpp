@@ -91,6 +91,8 @@ void DefeatPilot(DayContext& day, std::int32_t u, std::int32_t k, host::UserReco
   pilot.KilledBy = static_cast<std::int16_t>(u);
   pilot.TimesDestroyed = static_cast<std::uint8_t>(pilot.TimesDestroyed + 1);
   day.Files().WriteUser(k, pilot);
+  day.history.Add(
+      empire::StepEvent("trader_destroyed", 0, "trader", k, pilot.Name.Get(), k, pilot.Name.Get()));
 }
 
 enum class Fight { Next, EndArrival };
@@ -98,6 +100,7 @@ enum class Fight { Next, EndArrival };
 Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
                 host::ShipRecord& victim) {
   const std::int16_t code = victim.Owner;
+  day.history.Target("ship", j, victim.Name.Get());
   AttackSound(day);
   const VictimOwner owner = OwnerOf(day, code);
   if (owner.Known()) {
@@ -258,6 +261,7 @@ void DestroyStarport(DayContext& day, std::int32_t a, std::int32_t /*u: in the t
     return;
   }
   day.Files().ReadPort(port, day.port);
+  day.history.Target("port", port, day.port.Name.Get());
   if (day.Random(100) + 1 > day.Settings().DestroyPortOdds || !host::PortActive(day.port)) return;
 
   AttackSound(day);
@@ -278,6 +282,7 @@ void DestroyStarport(DayContext& day, std::int32_t a, std::int32_t /*u: in the t
 
 bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t p) {
   host::PlanetRecord& planet = day.planet;
+  day.history.Target("planet", p, planet.Name.Get());
   day.Status(Lead(day, 6) + LightRed() + " attacks " + Green() + "planet " +
              PlanetAndNumber(day, p) + "... ");
   day.notices.NotifyPlanetInvaded(planet.Owner, TraderName(day), planet.Name.Get());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "empire/history.h"
 #include "empire/notices.h"
 #include "empire/state_file.h"
 #include "foundation/frame.h"
@@ -48,6 +49,8 @@ struct DayContext {
   std::int32_t strength = 0;
   bool photon = false;
 
+  // The day's events, for the history and the bulletin; the notices add theirs.
+  empire::History history;
   empire::Notices notices;
 
   // Who plays an empire trader's day in the trader loop; empty: PlayTrader. Tests set it to

@@ -6,6 +6,7 @@
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/names.h"
 #include "empire/space_lane_setup.h"
 #include "host/host_files.h"
@@ -30,7 +31,10 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
     "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
     "not be made; 97 another program of THE GRAXIANS is at work here or on the game;\n"
-    "2 to 11 a host file failed.\n",
+    "96 the day was played, but its history (GRAXHIST.DB) or its bulletin could not\n"
+    "be written; 2 to 11 a host file failed.\n"
+    "After each day it plays it adds the day to GRAXHIST.DB and writes the players'\n"
+    "bulletin BulletinFile.ANS and .TXT (GRAXNEWS unless GRAXIANS.INI says otherwise).\n",
 };
 
 namespace {
@@ -77,6 +81,7 @@ void CheckEmpireState(DayContext& day) {
 
 void RunUpkeep(DayContext& day) {
   const foundation::ModuleSettings& s = day.Settings();
+  day.history.At(0, empire::kCouncilName, 0);
   RestockEmpirePlanets(day);
   if (s.AllowCitadelUpgrades) UpgradeCitadels(day);
   RestockSectorDefences(day);
@@ -91,6 +96,7 @@ void PlayTraders(DayContext& day) {
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    day.history.At(u, day.user.Name.Get(), day.user.Sector);
     if (day.playTrader) {
       day.playTrader(day, u);
     } else {
@@ -129,7 +135,15 @@ void DailyRunBody(DayContext& day) {
   day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   CheckEmpireState(day);
   RunDay(day);
-  day.Files().CloseAll();
+  // A day off has nothing to record. The record closes the host files first.
+  if (!ctx.settings.RunToday) {
+    day.Files().CloseAll();
+    return;
+  }
+  if (const int recorded = empire::RecordPlayedDay(ctx, day.empire, day.history); recorded != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(recorded);
+  }
 }
 
 foundation::EngineProgram DailyRunProgram() {

@@ -91,6 +91,7 @@ bool ConvertSector(DayContext& day, std::int32_t w) {
   sector.Nebula.Set(kEmpireName);
   sector.Beacon.Set(empire::kEmpireBeacon);
   day.Files().WriteSector(w, sector);
+  day.history.Add(empire::StepEvent("sector_converted", w));
   return true;
 }
 
@@ -185,6 +186,7 @@ void FoundNewPlanet(DayContext& day) {
     day.planet.Owner = day.EmpireOwner();
     day.planet.CreatorName.Set(kCouncilName);
     files.WritePlanet(free, day.planet);
+    day.history.Add(empire::StepEvent("planet_created", n, "planet", free, day.planet.Name.Get()));
     return;
   }
 }
@@ -208,6 +210,9 @@ void DestroyForeignPlanets(DayContext& day) {
       day.notices.Journal(HostC(11) + std::string(kCouncilName) + HostC(140) + " DESTROYED " +
                           HostC(2) + " the planet " + HostC(5) +
                           base::TrimRight(planet.Name.Get()));
+      day.history.Add(empire::StepEvent("planet_destroyed", n, "planet", p, planet.Name.Get(),
+                                        planet.Owner > 0 ? planet.Owner : 0,
+                                        day.notices.OwnerName(planet.Owner)));
       RaiseNavHazard(day.sector, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/notices.h"
 #include "empire/roster.h"
 #include "empire/space_lane_setup.h"
@@ -43,7 +44,8 @@ const foundation::ProgramHelp kInstallerHelp = {
     "written), no space lanes or no nebula fits; 99 too few empty records, or\n"
     "GRAXIANS.UI, GRAXIANS.DAT or a lane file could not be written; 98 the backup\n"
     "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
-    "here or on the game; 2 to 11 a host file failed.\n",
+    "here or on the game; 96 installed, but its season could not be started in the\n"
+    "history GRAXHIST.DB; 2 to 11 a host file failed.\n",
     "",
     false,
     kInstallerOptions,
@@ -288,6 +290,12 @@ void InstallerBody(InstallContext& in) {
   }
   in.Files().CloseAll();
   in.Status("{white}\xAF INSTALATION COMPLETE...");
+  // The installation stands whether or not its history can be written.
+  const empire::EmpireState state = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  if (const int code = empire::RecordNewSeason(ctx, state); code != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(code);
+  }
 }
 
 foundation::EngineProgram InstallerProgram() {
