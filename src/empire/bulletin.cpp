@@ -60,12 +60,12 @@ struct Section {
 // The sectors taken, as many to a line as fit.
 std::vector<BulletinLine> SectorLines(const std::vector<std::int32_t>& sectors) {
   std::vector<BulletinLine> out;
-  BulletinLine line{P(kText, "  Sectors ")};
+  BulletinLine line{P(kText, sectors.size() == 1 ? "  Sector" : "  Sectors")};
   for (std::size_t i = 0; i < sectors.size(); ++i) {
     std::string number = Sector(sectors[i]) + (i + 1 < sectors.size() ? "," : "");
     if (Width(line) + 1 + static_cast<int>(number.size()) > kBulletinColumns) {
       out.push_back(line);
-      line = {P(kText, "         ")};
+      line = {P(kText, "         ")};  // under the first number
     }
     line.push_back(P(kNumber, " " + number));
   }
@@ -113,45 +113,47 @@ std::vector<BulletinLine> ComposeBulletin(const History& day, const Standing& st
     const std::string trader = ShownName(e.traderName);
     const std::string victim = ShownName(e.victimName);
     const std::string owner = Owner(e);
+    // Where first: a long name is what the width cuts.
+    BulletinLine l{P(kText, "  Sector "), P(kNumber, Sector(e.sector)), P(kText, ": ")};
     if (e.kind == "sector_converted") {
       sectors.push_back(e.sector);
     } else if (e.kind == "planet_claimed" || e.kind == "planet_destroyed") {
-      BulletinLine l{P(kText, "  "), P(kPlanet, victim), P(kText, " in sector "),
-                     P(kNumber, Sector(e.sector))};
+      l.push_back(P(kPlanet, victim));
       if (!owner.empty()) {
-        l.push_back(P(kText, e.kind == "planet_claimed" ? ", taken from " : ", of "));
+        l.push_back(P(kText, e.kind == "planet_claimed" ? ", taken from " : " of "));
         l.push_back(P(kName, owner));
       }
-      l.push_back(P(kText, " by "));
+      l.push_back(P(kText, ", by "));
       l.push_back(P(kName, trader));
       (e.kind == "planet_claimed" ? claimed : destroyed).items.push_back(std::move(l));
     } else if (e.kind == "ship_destroyed") {
-      BulletinLine l{P(kText, "  ")};
       if (!owner.empty()) l.push_back(P(kName, owner + "'s "));
       l.push_back(P(kText, "ship "));
       l.push_back(P(kNumber, victim));
-      l.push_back(P(kText, " destroyed by "));
+      l.push_back(P(kText, ", by "));
       l.push_back(P(kName, trader));
-      l.push_back(P(kText, " in sector "));
-      l.push_back(P(kNumber, Sector(e.sector)));
       fallen.items.push_back(std::move(l));
     } else if (e.kind == "trader_destroyed") {
-      fallen.items.push_back({P(kText, "  "), P(kName, victim), P(kAlarm, " is out of the game"),
-                              P(kText, ", beaten by "), P(kName, trader)});
+      l.push_back(P(kName, victim));
+      l.push_back(P(kAlarm, " is out of the game"));
+      l.push_back(P(kText, ", beaten by "));
+      l.push_back(P(kName, trader));
+      fallen.items.push_back(std::move(l));
     } else if (e.kind == "empire_trader_lost") {
-      BulletinLine l{P(kText, "  "), P(kName, trader), P(kAlarm, " DESTROYED")};
+      if (e.sector == 0) l = {P(kText, "  ")};
+      l.push_back(P(kName, trader));
+      l.push_back(P(kAlarm, " DESTROYED"));
       if (!owner.empty()) {
         l.push_back(P(kText, " by "));
         l.push_back(P(kName, owner));
       }
-      if (e.sector != 0) {
-        l.push_back(P(kText, " in sector "));
-        l.push_back(P(kNumber, Sector(e.sector)));
-      }
       victories.items.push_back(std::move(l));
     } else if (e.kind == "port_destroyed") {
-      ports.items.push_back({P(kText, "  Starport "), P(kNumber, victim), P(kText, " in sector "),
-                             P(kNumber, Sector(e.sector)), P(kText, " by "), P(kName, trader)});
+      l.push_back(P(kText, "Starport "));
+      l.push_back(P(kNumber, victim));
+      l.push_back(P(kText, ", by "));
+      l.push_back(P(kName, trader));
+      ports.items.push_back(std::move(l));
     }
   }
   std::vector<Section> sections;
