@@ -13,31 +13,28 @@
 #include "editor/curses_ui.h"
 #include "editor/editor.h"
 #include "foundation/cli.h"
+#include "foundation/exit_codes.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "Usage: graxcfg [OPTION]... [/K] [/NOIDLE]\n"
     "Edits GRAXIANS.INI in the current directory on full-screen forms.\n"
     "It needs a terminal of at least 80 x 25 characters.\n"
     "\n"
-    "Keys: arrows, Tab and Enter move between fields; F2 (or Ctrl-P) opens the list of\n"
-    "a field; Space tags days in the day list; F10 (or Ctrl-X) accepts a screen; Esc\n"
-    "leaves a screen, or the editor without saving. The first character typed into a\n"
-    "field replaces its value; after Home, End, the arrows, Del, Backspace or Ins it\n"
-    "is put in at the cursor. Saving moves the old file to GRAXIANS.000,\n"
+    "Keys: arrows, Tab and Enter move between fields; F2 (or Ctrl-P) opens the list\n"
+    "of a field; Space tags days in the day list; F10 (or Ctrl-X) accepts a screen;\n"
+    "Esc leaves a screen, or the editor without saving. The first character typed\n"
+    "into a field replaces its value; after Home, End, the arrows, Del, Backspace or\n"
+    "Ins it is put in at the cursor. Saving moves the old file to GRAXIANS.000,\n"
     "GRAXIANS.001, ...; the new file keeps the old one's permissions.\n"
     "\n"
     "  -h, --help        show this text\n"
     "      --version     show the version\n"
     "  -K, -NOIDLE       accepted (also after /); they concern the DOS keyboard only\n"
-    "\n"
-    "Exit codes: 0 saved, or left without saving; 1 the new GRAXIANS.INI could not be\n"
-    "written (the previous settings stay in force) or no usable terminal; 2 a command\n"
-    "line it does not understand; 97 not saved, another program of THE GRAXIANS was at\n"
-    "work in this directory.\n";
+    "\n";
 
 }  // namespace
 
@@ -60,7 +57,7 @@ int main(int argc, char** argv) {
     if (a == "--") {
       options = false;
     } else if (a == "--help" || a == "-h") {
-      return show(kUsage);
+      return show(std::string(kUsage) + foundation::ExitCodeHelp("graxcfg"));
     } else if (a == "--version") {
       return show("graxcfg (graxians) " GRAX_VERSION "\n");
     } else if (!foundation::IsKeyboardSwitch(a)) {

@@ -10,6 +10,7 @@
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/frame.h"
 #include "host/host_files.h"
 #include "navigation/space_lanes.h"
@@ -234,7 +235,7 @@ void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view progra
     console.WriteStatus(Red() + "\xAF Unable to back up the game's files into " + LightRed() +
                             std::string(kBackupFolder) + Red() + ".  Unable to continue...",
                         true, true);
-    platform::EndProgram(kBackupFailedExit);
+    platform::EndProgram(foundation::kBackupFailedExit);
   }
   console.WriteStatus(Green() + "\xAF Backup saved in " + LightGreen() + r.folder.string(), true,
                       true);

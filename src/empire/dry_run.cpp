@@ -13,6 +13,7 @@
 #include "empire/names.h"
 #include "foundation/cli.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
@@ -243,7 +244,7 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
   const std::string name(program);
   auto cannot = [&](const std::string& what) {
     err.Write(name + ": cannot make the dry run's copy: " + what + "\n");
-    return kBackupFailedExit;
+    return foundation::kBackupFailedExit;
   };
   std::string why;
   const std::optional<fs::path> temp = platform::MakeTempDirectory("graxians-dry-run-", why);

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "base/markup.h"
 
 namespace host {
 class HostFiles;
@@ -33,6 +36,27 @@ std::string ClassColour(int shipClass);
 inline std::string HostC(int n) {
   return HostColour(n, 0);
 }
+// Host colour markup: "{c11}" stands for HostC(11) (0 to 255); "{}" and "{{" as on the screen
+// (base/markup.h), checked when compiled the same way.
+struct HostTags {
+  static constexpr bool Known(std::string_view name) {
+    if (name.size() < 2 || name.size() > 4 || name[0] != 'c') return false;
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+    return n <= 255;
+  }
+  static std::string Code(std::string_view name);
+};
+template <class... Args>
+using HostMarkup = base::TaggedMarkup<HostTags, std::type_identity_t<Args>...>;
+template <class... Args>
+std::string HostPaint(HostMarkup<Args...> format, const Args&... args) {
+  return base::PaintTagged<HostTags, Args...>(format, args...);
+}
+
 // The text with every colour code (a tilde and the character after it) removed.
 std::string StripHostColours(std::string_view text);
 

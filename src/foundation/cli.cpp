@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/text.h"
 #include "platform/output.h"
 
 #ifndef GRAX_VERSION
@@ -14,6 +15,7 @@ namespace foundation {
 namespace {
 
 constexpr std::size_t kOptionColumn = 26;
+constexpr std::size_t kHelpWidth = 79;
 
 // One option of the help: its names, then its description from kOptionColumn on.
 std::string OptionLine(std::string_view names, std::string_view description) {
@@ -48,7 +50,7 @@ std::string HelpText(const ProgramHelp& help) {
   std::string s = "Usage: " + std::string(help.name) + " [OPTION]... [/K] [/NOIDLE]";
   if (!help.arguments.empty()) s += " " + std::string(help.arguments);
   s += "\n";
-  s += std::string(help.purpose) + "\n\n";
+  s += base::WrapText("", help.purpose, 0, kHelpWidth) + "\n";
   s += OptionLine("-h, --help", "show this help and exit\n");
   s += OptionLine("    --version", "show the version and exit\n");
   s += OptionLine("-q, --quiet",
@@ -77,11 +79,10 @@ std::string HelpText(const ProgramHelp& help) {
   if (!help.details.empty()) s += "\n" + std::string(help.details);
   s += "\nThe program works in the module directory (GRAXIANS.INI, GRAXIANS.LOG, ...): the\n"
        "current directory, or DIR of -C; PathToTW in GRAXIANS.INI names the game's\n"
-       "directory, relative to the module directory. Exit code 2 also means a command\n"
-       "line the program does not understand; then it has read and written nothing.\n"
+       "directory, relative to the module directory.\n"
        "Environment: GRAXIANS_SEED=<n> seeds every random draw;\n"
-       "GRAXIANS_CLOCK=YYYY-MM-DDTHH:MM:SS fixes the wall clock.\n";
-  return s;
+       "GRAXIANS_CLOCK=YYYY-MM-DDTHH:MM:SS fixes the wall clock.\n\n";
+  return s + ExitCodeHelp(help.name);
 }
 
 std::string VersionText(const ProgramHelp& help) {

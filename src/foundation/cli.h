@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 
 namespace platform {
 class Output;
 }
 
 namespace foundation {
-
-// Exit code of a command line the program does not understand.
-inline constexpr int kUsageExit = 2;
 
 // An option taking a whole number within a range: "--name N" or "--name=N".
 struct NumberOption {
@@ -35,7 +33,8 @@ struct NumberOption {
 struct ProgramHelp {
   std::string_view name;     // "graxturn"
   std::string_view purpose;  // one line
-  // Program-specific lines of the usage text (arguments, exit codes), each ended by "\n".
+  // Program-specific lines of the usage text, each ended by "\n"; the exit codes come from
+  // the table of exit codes.
   std::string_view details;
   // What follows the options in the usage line, e.g. "[NAME:VALUE]... | @FILE".
   std::string_view arguments = "";

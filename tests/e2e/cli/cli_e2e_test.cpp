@@ -199,6 +199,31 @@ TEST_F(CommandLines, HelpAndVersionFailWhenStandardOutputCannotTakeThem) {
   EXPECT_EQ(Tree(mod), before);
 }
 
+// Help fits an 80-column terminal, and every program lists its exit codes from the one table.
+TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
+  const std::map<std::string, std::string> codeLines = {
+      {"graxians", "\n  96   the day was played"},
+      {"graxinst", "\n  99   too few free records"},
+      {"graxunin", "\n  99   the empire was removed, but a module file"},
+      {"graxturn", "\n  98   the backup into GRAXBACK"},
+      {"graxcfg", "\n  97   another program held the lock"},
+  };
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+    const Result help = Go({program, {"--help"}});
+    std::size_t start = 0;
+    while (start < help.out.size()) {
+      const std::size_t end = std::min(help.out.find('\n', start), help.out.size());
+      EXPECT_LE(end - start, 80u) << program << ": " << help.out.substr(start, end - start);
+      start = end + 1;
+    }
+    if (const auto c = codeLines.find(program); c != codeLines.end()) {
+      EXPECT_TRUE(Contains(help.out, "\nExit codes:\n  0    ")) << help.out;
+      EXPECT_TRUE(Contains(help.out, c->second)) << help.out;
+    }
+  }
+}
+
 // The DOS switches and the parameters of the uninstaller and the turn reset still run the
 // program.
 TEST_F(CommandLines, SwitchesAndParametersStillRun) {
