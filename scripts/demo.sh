@@ -40,17 +40,21 @@ next_game_day() {
     dd of=tw/TWCFIG.DAT bs=1 seek=148 conv=notrunc status=none
 }
 
+# Each night as the sysop's crontab runs it: graxturn, then graxians. The daily run never
+# gives a destroyed trader his turns back; without graxturn the empire would die out.
 days=${DEMO_DAYS:-7}
 for day in $(seq 1 "$days"); do
   stamp=$(date -u -d "2026-12-21 + $day days" +%Y-%m-%d)
+  export GRAXIANS_CLOCK="${stamp}T03:00:00"
   echo
+  if [ "$day" -gt 1 ]; then next_game_day; fi
+  "$bin/graxturn" -q </dev/null
   if [ "$day" -eq 1 ]; then
-    echo "== Day 1 ($stamp): graxians as a sysop sees it (GRAXIANS.INI plays and restocks every day)"
-    GRAXIANS_CLOCK="${stamp}T03:00:00" "$bin/graxians" </dev/null
+    echo "== Day 1 ($stamp): graxturn -q, then graxians as a sysop sees it (GRAXIANS.INI plays and restocks every day)"
+    "$bin/graxians" </dev/null
   else
-    next_game_day
-    echo "== Day $day ($stamp): graxians -q, as from cron"
-    GRAXIANS_CLOCK="${stamp}T03:00:00" "$bin/graxians" -q </dev/null
+    echo "== Day $day ($stamp): graxturn -q, then graxians -q, as from cron"
+    "$bin/graxians" -q </dev/null
   fi
   echo "-- what the day changed"
   "$bin/twdump" tw --changes-since "${previous:-installed}"
@@ -58,6 +62,7 @@ for day in $(seq 1 "$days"); do
   previous=yesterday
 done
 rm -rf yesterday
+unset GRAXIANS_CLOCK
 
 echo
 echo "== The week: what THE GRAXIAN HIGH COUNCIL did since it was installed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package (build-deb/graxians_<version>_<arch>.deb) from a release build
-# without the tests, and checks it with lintian when lintian is installed.
+# without the tests, and checks it with lintian (it fails when lintian is not installed).
 #
 #   scripts/package.sh             build the package and check it
 #   scripts/package.sh --install   then install it with dpkg, run the installed programs'
@@ -36,12 +36,13 @@ echo "package: $deb"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error --info "$deb"
-  echo "lintian: no errors"
-else
-  echo "lintian is not installed (apt-get install lintian); the package was not checked" >&2
+# The package is only done once lintian has checked it.
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed (scripts/install-deps.sh installs it); the package was not checked" >&2
+  exit 1
 fi
+lintian --fail-on error --info "$deb"
+echo "lintian: no errors"
 
 if $try_install; then
   sudo_cmd=()

@@ -2,6 +2,7 @@
 // phases and the trader loop.
 #include <string>
 
+#include "base/markup.h"
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
@@ -24,11 +25,6 @@ const foundation::ProgramHelp kDailyRunHelp = {
 };
 
 namespace {
-
-void Stop(DayContext& day, int code) {
-  day.Files().CloseAll();
-  platform::EndProgram(code);
-}
 
 // The space lanes and the special ports' file, computed when missing or out of date.
 void PrepareNavigation(DayContext& day) {
@@ -64,7 +60,7 @@ void CheckEmpireState(DayContext& day) {
         file, e.Corp, host::kCorpRecords);
   }
   day.Status("{red}\xAF {lightred}{}{red} is damaged.  Unable to continue...", file);
-  Stop(day, 1);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 void RunUpkeep(DayContext& day) {
@@ -77,18 +73,29 @@ void RunUpkeep(DayContext& day) {
   if (s.AllowTerritoryExpansion) ExpandTerritory(day);
 }
 
+// Only graxturn gives back the turns of a trader who ended a day with none (a destroyed one
+// above all): a day that none could play is said, to a quiet run as well.
+void ReportIdleEmpire(DayContext& day, int playable) {
+  if (playable > 0) return;
+  day.ctx.Alert(
+      base::Paint("{lightred}\xAF No empire trader had turns today: run graxturn before graxians"));
+}
+
 void PlayTraders(DayContext& day) {
-  for (std::int32_t u = 1; u <= day.Config().Users; ++u) {
+  int playable = 0;
+  for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
       day.playTrader(day, u);
     } else {
       PlayTrader(day, u);
     }
   }
+  ReportIdleEmpire(day, playable);
 }
 
 }  // namespace
@@ -114,12 +121,14 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
+  // The empire is found before anything is written, the backup included.
+  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  CheckEmpireState(day);
+  empire::CheckEmpireIsHere(day.Files(), day.empire, ctx.console);
   // A day off changes no host record and needs no backup.
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
   PrepareNavigation(day);
-  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
-  CheckEmpireState(day);
   RunDay(day);
   day.Files().CloseAll();
 }

@@ -163,13 +163,14 @@ void CreateShip(DayContext& day, host::ShipRecord& ship, int shipClass) {
   OutfitShip(day, ship, cls);
 }
 
-void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
-  (void)u;  // the trader is the one in the shared buffer
+void DropFightersAndMines(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  const SectorNo a = arrival.where;
   // A sector beyond the file would be appended to it.
   if (a < 1 || a > day.Config().Sectors) return;
-  const host::UserRecord trader = day.user;
-  const host::ShipRecord ship = day.ship;
-  host::SectorRecord sector = day.sector;
+  const host::UserRecord trader = arrival.Trader();
+  const host::ShipRecord ship = arrival.Ship();
+  host::SectorRecord sector = arrival.Sector();
   if (sector.Nebula.Get() == empire::kEmpireName) return;
   const foundation::ModuleSettings& s = day.Settings();
   const std::int16_t owner = host::CorpOwnerCode(trader.Corp);

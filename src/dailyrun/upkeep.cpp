@@ -42,7 +42,7 @@ std::uint8_t RestockedMines(std::uint8_t mines, std::uint8_t amount) {
 }
 
 // Writes w's uninstall line, creating GRAXIANS.UI when it is missing; 0 or the error number.
-int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebula) {
+int WriteUninstallLine(DayContext& day, SectorNo w, std::string_view oldNebula) {
   empire::UninstallWriter writer;
   int error = writer.OpenAppend(day.ctx.workDir);
   if (error == platform::kFileNotFound) error = writer.Create(day.ctx.workDir);
@@ -55,7 +55,7 @@ int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebu
 // The conversion of w, whose record is in the shared sector buffer. False when its uninstall
 // line could not be written: without that line the uninstaller could never give the sector its
 // old name back, so it stays as it is.
-bool ConvertSector(DayContext& day, std::int32_t w) {
+bool ConvertSector(DayContext& day, SectorNo w) {
   host::SectorRecord& sector = day.sector;
   const std::string old = sector.Nebula.Get();
   const std::string shown = base::TrimRight(old);
@@ -149,11 +149,11 @@ void FoundNewPlanet(DayContext& day) {
   const host::GameConfigRecord& config = day.Config();
   day.Status("{green}\xAF Selecting a Sector in {yellow}{}{green} for a new planet...",
              kEmpireName);
-  for (std::int32_t n = 1; n <= config.Sectors; ++n) {
+  for (SectorNo n{1}; n <= config.Sectors; n = SectorNo{n + 1}) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     std::int32_t planets = 0;
-    VisitSector(day, n, day.planet, [&planets](std::int32_t) {
+    VisitSector(day, n, day.planet, [&planets](PlanetNo) {
       ++planets;
       return false;
     });
@@ -181,12 +181,12 @@ void DestroyForeignPlanets(DayContext& day) {
   const host::GameConfigRecord& config = day.Config();
   day.Status("{green}  \xAF Scanning {yellow}{}{green} for {lightred}ENEMY{green} planets...",
              kEmpireName);
-  for (std::int32_t n = 1; n <= config.Sectors; ++n) {
+  for (SectorNo n{1}; n <= config.Sectors; n = SectorNo{n + 1}) {
     day.Slice();
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     host::PlanetRecord& planet = day.planet;
-    VisitSector(day, n, planet, [&](std::int32_t p) {
+    VisitSector(day, n, planet, [&](PlanetNo p) {
       // Planets the council created stay, even when a player has claimed them.
       if (planet.CreatorName.Get() == kCouncilName) return false;
       day.Status("{green}    \xAF Destroying planet {magenta}{}{green}...", PlanetName(planet));
@@ -213,7 +213,7 @@ void ExpandTerritory(DayContext& day) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     for (std::size_t slot = 0; slot < day.sector.Warps.size(); ++slot) {
-      const std::int32_t w = day.sector.Warps[slot];
+      const SectorNo w{day.sector.Warps[slot]};
       // A warp beyond the universe (a damaged record) leads nowhere.
       if (w < 1 || w > config.Sectors) continue;
       files.ReadSector(w, day.sector);

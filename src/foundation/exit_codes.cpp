@@ -38,7 +38,9 @@ constexpr ExitCode kTable[] = {
     {kFailureExit, kGraxians | kGraxinst, "the universe has more than 5000 sectors"},
     {kFailureExit, kGraxians,
      "GRAXIANS.DAT is missing, or names a home sector or corporation this universe does not "
-     "have (nothing was written); a damaged record led to a negative record number"},
+     "have, or the universe no longer holds the empire: its corporation not in use, or no "
+     "trader in use with a login holding GRAXIAN (nothing was written); a damaged record led "
+     "to a negative record number"},
     {kFailureExit, kGraxinst,
      "GRAXIANS.UI exists; the game already holds THE GRAXIAN HIGH COUNCIL or a trader "
      "GRAXIAN1 to GRAXIAN6; TWCFIG.DAT could not be written back; the space lanes could not "

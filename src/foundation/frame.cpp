@@ -115,6 +115,11 @@ void EngineContext::ShowElapsedTime() {
   console.WriteStatus(ElapsedTimeLine(ms), true, true);
 }
 
+void EngineContext::Alert(std::string_view text) {
+  console.WriteStatus(text, true, true);
+  if (quietAlerts != nullptr) quietAlerts->WriteStatus(text, true, false);
+}
+
 std::string LogDateText(std::int16_t today) {
   CalendarDate d = DateOfDayNumber(static_cast<std::int32_t>(today) - 365);
   return TwoDigits(d.month) + "/" + TwoDigits(d.day) + "/" + TwoDigits(d.year);
@@ -218,6 +223,12 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
                                                                         platform::LocaleIsUtf8()})
                  : Console::ForStdout(line.colour);
   EngineContext ctx(*workDir, line.args, *clock, *random, *console);
+  std::unique_ptr<Console> alerts;
+  if (line.quiet) {
+    alerts = std::make_unique<Console>(
+        err, ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
+    ctx.quietAlerts = alerts.get();
+  }
   ctx.numbers = line.numbers;
   ctx.texts = line.texts;
   ctx.dryRun = line.dryRun;

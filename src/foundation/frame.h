@@ -99,6 +99,12 @@ struct EngineContext {
   // Shows the closing "» Elapsed Time: " line (screen and log).
   void ShowElapsedTime();
 
+  // A quiet run's standard error, for the lines a sysop must read even when the run ends
+  // well; null when the screen is read.
+  Console* quietAlerts = nullptr;
+  // A status line on the screen and in the log that a quiet run also writes to stderr.
+  void Alert(std::string_view text);
+
   // The speaker of the sound effects: the console speaker unless one was set.
   platform::Speaker& Speaker();
   void SetSpeaker(platform::Speaker* speaker) { speaker_ = speaker; }
