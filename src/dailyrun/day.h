@@ -47,7 +47,7 @@ struct DayContext {
   RecordScan scan = RecordScan::Indexed;
 
   // The day's events, for the history and the bulletin; the notices add theirs.
-  empire::History history;
+  empire::DayHistory history;
   empire::Notices notices;
 
   // Who plays an empire trader's day in the trader loop; empty: PlayTrader. Tests set it to

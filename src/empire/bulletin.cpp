@@ -73,7 +73,7 @@ std::vector<BulletinLine> SectorLines(const std::vector<std::int32_t>& sectors) 
   return out;
 }
 
-std::string Owner(const HistoryEvent& e) {
+std::string Owner(const DayEvent& e) {
   return ShownName(e.playerName);
 }
 
@@ -101,7 +101,7 @@ std::string ShownName(std::string_view cp437) {
   return out;
 }
 
-std::vector<BulletinLine> ComposeBulletin(const History& day, const Standing& standing,
+std::vector<BulletinLine> ComposeBulletin(const DayHistory& day, const Standing& standing,
                                           std::string_view date) {
   std::vector<std::int32_t> sectors;
   Section claimed{"Planets claimed by the Empire", {}};
@@ -109,7 +109,7 @@ std::vector<BulletinLine> ComposeBulletin(const History& day, const Standing& st
   Section fallen{"Fallen to the Empire", {}};
   Section victories{"Victories over the Empire", {}};
   Section ports{"Starports destroyed", {}};
-  for (const HistoryEvent& e : day.Events()) {
+  for (const DayEvent& e : day.Events()) {
     const std::string trader = ShownName(e.traderName);
     const std::string victim = ShownName(e.victimName);
     const std::string owner = Owner(e);

@@ -12,7 +12,7 @@
 
 namespace empire {
 
-class History;
+class DayHistory;
 struct Standing;
 
 inline constexpr int kBulletinLines = 23;
@@ -30,7 +30,7 @@ using BulletinLine = std::vector<BulletinPiece>;
 std::string ShownName(std::string_view cp437);
 
 // The day's bulletin. `date` is the game's date text.
-std::vector<BulletinLine> ComposeBulletin(const History& day, const Standing& standing,
+std::vector<BulletinLine> ComposeBulletin(const DayHistory& day, const Standing& standing,
                                           std::string_view date);
 
 std::string BulletinAnsi(const std::vector<BulletinLine>& lines);

@@ -30,7 +30,7 @@ void Report(foundation::EngineContext& ctx, std::string_view done, const std::st
 
 }  // namespace
 
-int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire, const History& day) {
+int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire, const DayHistory& day) {
   host::HostFiles& files = ctx.Files();
   const Standing standing = ReadStanding(files, empire);
   const std::int16_t today = files.Config().Today;

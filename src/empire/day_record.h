@@ -13,7 +13,7 @@ namespace empire {
 
 // Reads the standing from the host files, closes them (the day's host writes are then on the
 // disk), writes the history and the bulletin. 0, or foundation::kExitNotRecorded.
-int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire, const History& day);
+int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire, const DayHistory& day);
 
 // After an installation: the next season in GRAXHIST.DB (the file is made when missing).
 // 0, or foundation::kExitNotRecorded with the failure reported.

@@ -28,10 +28,10 @@ namespace fs = std::filesystem;
 
 // --- the day's events ----------------------------------------------------------------------
 
-HistoryEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType,
+DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType,
                        std::int32_t victim, std::string_view victimName, std::int32_t player,
                        std::string_view playerName) {
-  HistoryEvent e;
+  DayEvent e;
   e.kind = kind;
   e.sector = sector;
   e.victimType = victimType;
@@ -42,7 +42,7 @@ HistoryEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_v
   return e;
 }
 
-void History::At(std::int32_t trader, std::string_view name, std::int32_t sector) {
+void DayHistory::At(std::int32_t trader, std::string_view name, std::int32_t sector) {
   trader_ = trader;
   traderName_ = base::TrimRight(name);
   sector_ = sector;
@@ -51,13 +51,13 @@ void History::At(std::int32_t trader, std::string_view name, std::int32_t sector
   targetName_.clear();
 }
 
-void History::Target(std::string_view type, std::int32_t record, std::string_view name) {
+void DayHistory::Target(std::string_view type, std::int32_t record, std::string_view name) {
   targetType_ = std::string(type);
   target_ = record;
   targetName_ = base::TrimRight(name);
 }
 
-void History::Add(HistoryEvent event) {
+void DayHistory::Add(DayEvent event) {
   if (event.trader == 0 && event.traderName.empty()) {
     event.trader = trader_;
     event.traderName = traderName_;
@@ -73,9 +73,9 @@ void History::Add(HistoryEvent event) {
   events_.push_back(std::move(event));
 }
 
-int History::Count(std::string_view kind) const {
+int DayHistory::Count(std::string_view kind) const {
   int n = 0;
-  for (const HistoryEvent& e : events_) n += e.kind == kind ? 1 : 0;
+  for (const DayEvent& e : events_) n += e.kind == kind ? 1 : 0;
   return n;
 }
 
@@ -636,7 +636,7 @@ std::string CitadelText(const std::array<std::int32_t, 7>& levels) {
 }
 
 bool InsertDay(sqlite3* db, std::int64_t season, const platform::DateTime& now,
-               std::int32_t gameDay, const Standing& st, const History& h, DbError& error) {
+               std::int32_t gameDay, const Standing& st, const DayHistory& h, DbError& error) {
   Statement day(db,
                 "INSERT INTO days (season, run_at, game_day, territory_sectors, neutral_sectors, "
                 "home_sector, planets, citadel_levels, fighters, mines, traders_alive, "
@@ -671,7 +671,7 @@ bool InsertDay(sqlite3* db, std::int64_t season, const platform::DateTime& now,
                   "INSERT INTO events (day, season, kind, trader, trader_name, sector, "
                   "victim_type, victim, victim_name, player, player_name, amount) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  for (const HistoryEvent& e : h.Events()) {
+  for (const DayEvent& e : h.Events()) {
     event.Reset();
     event.Bind(number)
         .Bind(season)
@@ -707,7 +707,7 @@ std::string InTransaction(sqlite3* db, F&& work) {
 }  // namespace
 
 HistoryResult RecordDay(const fs::path& workDir, const platform::DateTime& now,
-                        std::int32_t gameDay, const Standing& standing, const History& day,
+                        std::int32_t gameDay, const Standing& standing, const DayHistory& day,
                         const SeasonStart& season) {
   HistoryResult result;
   std::int64_t gapSeason = 0;

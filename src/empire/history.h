@@ -23,7 +23,7 @@ namespace empire {
 
 // One thing that happened. Names are CP437 bytes as the records hold them, trailing blanks
 // removed; the database stores them as UTF-8.
-struct HistoryEvent {
+struct DayEvent {
   std::string_view kind;    // one of kEventKinds
   std::int32_t trader = 0;  // the empire trader's record; 0 for the upkeep
   std::string traderName;
@@ -35,17 +35,17 @@ struct HistoryEvent {
   std::string playerName;   // his name, or his corporation's
   std::int64_t amount = 0;
 
-  bool operator==(const HistoryEvent&) const = default;
+  bool operator==(const DayEvent&) const = default;
 };
 
 // An event of one of the day's own steps: what, where, to whom.
-HistoryEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType = {},
+DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType = {},
                        std::int32_t victim = 0, std::string_view victimName = {},
                        std::int32_t player = 0, std::string_view playerName = {});
 
 // The day's events as they happen. The day's steps say who acts where (At) and what the next
 // notices are about (Target); each notice then adds its event with what it knows.
-class History {
+class DayHistory {
  public:
   // The empire trader who acts from now on (0 and the council's name in the upkeep) and the
   // sector he is in. Forgets the target.
@@ -54,11 +54,11 @@ class History {
   void Target(std::string_view type, std::int32_t record, std::string_view name);
   // Adds an event; the actor, the sector (when 0) and the victim's record (when the target
   // is of the event's victim type) come from the scene.
-  void Add(HistoryEvent event);
+  void Add(DayEvent event);
   void CountMessage() { ++messages_; }
   void CountJournalEntry() { ++journal_; }
 
-  const std::vector<HistoryEvent>& Events() const { return events_; }
+  const std::vector<DayEvent>& Events() const { return events_; }
   int Messages() const { return messages_; }
   int JournalEntries() const { return journal_; }
   int Count(std::string_view kind) const;
@@ -70,7 +70,7 @@ class History {
   std::string targetType_;
   std::int32_t target_ = 0;
   std::string targetName_;
-  std::vector<HistoryEvent> events_;
+  std::vector<DayEvent> events_;
   int messages_ = 0;
   int journal_ = 0;
 };
@@ -120,7 +120,7 @@ inline constexpr int kHistoryBusyMilliseconds = 3000;
 
 // One day, played at `now`, in one transaction. A file with no season yet gets `season`.
 HistoryResult RecordDay(const std::filesystem::path& workDir, const platform::DateTime& now,
-                        std::int32_t gameDay, const Standing& standing, const History& day,
+                        std::int32_t gameDay, const Standing& standing, const DayHistory& day,
                         const SeasonStart& season);
 
 // The next season (the highest so far + 1, or 1) in its own transaction.

@@ -123,7 +123,7 @@ std::string Notices::OwnerName(std::int32_t owner) {
 void Notices::Record(std::string_view kind, std::int32_t owner, std::string_view victimType,
                      std::string_view victimName, std::int64_t amount, std::int32_t sector) {
   if (history_ == nullptr) return;
-  HistoryEvent e;
+  DayEvent e;
   e.kind = kind;
   e.sector = sector;
   e.victimType = victimType;

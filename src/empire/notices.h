@@ -23,7 +23,7 @@ class Clock;
 
 namespace empire {
 
-class History;
+class DayHistory;
 
 // Stored message and journal texts are cut to this many characters.
 inline constexpr std::size_t kNoticeLength = 160;
@@ -78,7 +78,7 @@ class Notices {
   // Called once per record in the loops over host records.
   void SetTimeSlice(std::function<void()> releaseTimeSlice);
   // Where each notice and journal entry also goes as an event of the day; none when null.
-  void SetHistory(History* history) { history_ = history; }
+  void SetHistory(DayHistory* history) { history_ = history; }
 
   // Delivery.
   void SendToTrader(std::int32_t from, std::int32_t to, std::string_view text);
@@ -153,7 +153,7 @@ class Notices {
   foundation::Console& console_;
   const platform::Clock& clock_;
   std::function<void()> slice_;
-  History* history_ = nullptr;
+  DayHistory* history_ = nullptr;
 };
 
 }  // namespace empire

@@ -14,8 +14,8 @@
 
 namespace {
 
-using empire::History;
-using empire::HistoryEvent;
+using empire::DayHistory;
+using empire::DayEvent;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -46,10 +46,10 @@ empire::Standing Standing() {
 
 // A busy day whose players chose their names: an ESC sequence that clears the screen, other
 // control bytes, a 41-byte name, code page 437 letters.
-History HostileDay(int sectors) {
+DayHistory HostileDay(int sectors) {
   const std::string clear = "\x1b[2J\x1b[1;1HEvil\x07\x08\x0d\x0a\x1b[5mX\x7f";
   const std::string longest(41, '\xDB');
-  History h;
+  DayHistory h;
   h.At(0, "THE GRAXIAN HIGH COUNCIL", 0);
   for (int s = 0; s < sectors; ++s) h.Add(empire::StepEvent("sector_converted", 1000 + s));
   h.Add(empire::StepEvent("planet_created", 1000, "planet", 5, "Secret Base"));
@@ -63,7 +63,7 @@ History HostileDay(int sectors) {
   h.Add(empire::StepEvent("empire_trader_lost", 0, "", 0, "", 4, longest));
   h.Target("port", 2, longest);
   h.Add(empire::StepEvent("port_destroyed", 0, "port"));
-  HistoryEvent battle = empire::StepEvent("battle", 0, "", 0, "", 4, clear);
+  DayEvent battle = empire::StepEvent("battle", 0, "", 0, "", 4, clear);
   battle.amount = 777777;
   h.Add(battle);
   return h;
@@ -72,7 +72,7 @@ History HostileDay(int sectors) {
 TEST(Bulletin, OneScreenInBothFormsWhateverTheDay) {
   for (int sectors : {0, 1, 30, 400}) {
     SCOPED_TRACE(std::to_string(sectors) + " sectors");
-    for (const History& day : {History(), HostileDay(sectors)}) {
+    for (const DayHistory& day : {DayHistory(), HostileDay(sectors)}) {
       const auto lines = empire::ComposeBulletin(day, Standing(), "12/22/26");
       const std::string ansi = empire::BulletinAnsi(lines);
       const std::string text = empire::BulletinText(lines);
@@ -125,13 +125,13 @@ TEST(Bulletin, TellsThePlayersNewsAndNoHiddenFigure) {
     EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << "\n" << text;
   }
   // A quiet day says so.
-  EXPECT_NE(empire::BulletinText(empire::ComposeBulletin(History(), Standing(), "12/22/26"))
+  EXPECT_NE(empire::BulletinText(empire::ComposeBulletin(DayHistory(), Standing(), "12/22/26"))
                 .find("A quiet day"),
             std::string::npos);
 }
 
 TEST(Bulletin, ATooLongDaySaysHowMuchMore) {
-  History h;
+  DayHistory h;
   h.At(1, "Zyrgon", 5);
   for (int p = 1; p <= 40; ++p) {
     h.Target("planet", p, "Planet " + std::to_string(p));

@@ -19,8 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using empire::History;
-using empire::HistoryEvent;
+using empire::DayHistory;
+using empire::DayEvent;
 using empire::Standing;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -76,14 +76,14 @@ Standing SomeStanding() {
 }
 
 // A day with one event of every kind, the way the notices and the upkeep add them.
-History EveryKind() {
-  History h;
+DayHistory EveryKind() {
+  DayHistory h;
   h.At(0, "THE GRAXIAN HIGH COUNCIL", 0);
   h.Add(empire::StepEvent("sector_converted", 9));
   h.Add(empire::StepEvent("planet_created", 9, "planet", 7, "Graxia IV"));
   h.At(2, "Zyrgon  ", 14);
   h.Target("planet", 3, "Haven");
-  HistoryEvent claimed = empire::StepEvent("planet_claimed", 0, "planet", 0, "", 4, "Mallory");
+  DayEvent claimed = empire::StepEvent("planet_claimed", 0, "planet", 0, "", 4, "Mallory");
   h.Add(claimed);
   h.Target("planet", 6, "Rock");
   h.Add(empire::StepEvent("planet_destroyed", 0, "planet", 0, "", 4, "Mallory"));
@@ -92,7 +92,7 @@ History EveryKind() {
   h.Add(empire::StepEvent("trader_destroyed", 0, "trader", 4, "Mallory", 4, "Mallory"));
   h.Target("port", 2, "Sol");
   h.Add(empire::StepEvent("port_destroyed", 0, "port"));
-  HistoryEvent battle = empire::StepEvent("battle", 15, "", 0, "", 4, "Mallory");
+  DayEvent battle = empire::StepEvent("battle", 15, "", 0, "", 4, "Mallory");
   battle.amount = 1250;
   h.Add(battle);
   h.Add(empire::StepEvent("empire_trader_lost", 15, "", 0, "", 0, "Caf\x82 Corp"));
@@ -107,7 +107,7 @@ class HistoryFile : public ::testing::Test {
  protected:
   void TearDown() override { platform::ClearIoFaults(); }
   fs::path Db() const { return dir.Path() / "GRAXHIST.DB"; }
-  empire::HistoryResult Day(const History& h, int gameDay = 800) {
+  empire::HistoryResult Day(const DayHistory& h, int gameDay = 800) {
     return empire::RecordDay(dir.Path(), kNow, gameDay, SomeStanding(), h, Season(gameDay));
   }
   int DayCount() const {
@@ -158,11 +158,11 @@ TEST_F(HistoryFile, ADayIsOneRowWithItsStandingCountsAndEvents) {
 }
 
 TEST_F(HistoryFile, DaysAndSeasonsFollowOneAnother) {
-  ASSERT_TRUE(Day(History(), 800).Written());
+  ASSERT_TRUE(Day(DayHistory(), 800).Written());
   // A second run on the same game day is a day of its own.
   ASSERT_TRUE(Day(EveryKind(), 800).Written());
   ASSERT_TRUE(empire::StartSeason(dir.Path(), kNow, Season(900)).Written());
-  ASSERT_TRUE(Day(History(), 901).Written());
+  ASSERT_TRUE(Day(DayHistory(), 901).Written());
   EXPECT_EQ(Query(Db(), "SELECT day, season, game_day, sectors_converted FROM days ORDER BY day"),
             (Rows{{"1", "1", "800", "0"}, {"2", "1", "800", "1"}, {"3", "2", "901", "0"}}));
   EXPECT_EQ(Query(Db(), "SELECT DISTINCT day, season FROM events"), (Rows{{"2", "1"}}));
@@ -204,7 +204,7 @@ TEST_F(HistoryFile, AFileOfANewerProgramIsLeftAsItIs) {
 }
 
 TEST_F(HistoryFile, ADamagedFileIsSetAsideWithTheDateAndANewOneRecordsTheGap) {
-  ASSERT_TRUE(Day(History(), 800).Written());
+  ASSERT_TRUE(Day(DayHistory(), 800).Written());
   const std::string good = fixture::ReadBytes(Db());
   struct Case {
     const char* what;
@@ -229,12 +229,12 @@ TEST_F(HistoryFile, ADamagedFileIsSetAsideWithTheDateAndANewOneRecordsTheGap) {
               (Rows{{"2026-12-22T03:00:00", aside}}));
     EXPECT_EQ(Query(Db(), "SELECT game_day FROM days"), (Rows{{"801"}}));
     fs::remove(Db());
-    ASSERT_TRUE(Day(History(), 800).Written());
+    ASSERT_TRUE(Day(DayHistory(), 800).Written());
   }
 }
 
 TEST_F(HistoryFile, AFileThatCannotBeWrittenLosesNoDayAndGetsNoPartOfOne) {
-  ASSERT_TRUE(Day(History(), 800).Written());
+  ASSERT_TRUE(Day(DayHistory(), 800).Written());
   const std::string before = fixture::ReadBytes(Db());
 
   // Locked: a reader in the middle of a write of its own.
@@ -281,7 +281,7 @@ TEST_F(HistoryFile, AFileThatCannotBeWrittenLosesNoDayAndGetsNoPartOfOne) {
 }
 
 TEST(HistoryEvents, TheSceneFillsWhatANoticeDoesNotKnow) {
-  History h;
+  DayHistory h;
   h.At(3, "Vrask   ", 40);
   h.Target("ship", 12, "Dart  ");
   // A planet event while the target is a ship takes no ship's number.
@@ -292,7 +292,7 @@ TEST(HistoryEvents, TheSceneFillsWhatANoticeDoesNotKnow) {
   h.At(4, "Molrin", 50);
   h.Add(empire::StepEvent("ship_destroyed", 0, "ship"));
   ASSERT_EQ(h.Events().size(), 4u);
-  auto brief = [](const HistoryEvent& e) {
+  auto brief = [](const DayEvent& e) {
     return std::to_string(e.trader) + " " + e.traderName + " " + std::to_string(e.sector) + " " +
            std::string(e.victimType) + " " + std::to_string(e.victim) + " " + e.victimName;
   };
