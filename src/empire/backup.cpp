@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/colours.h"
+#include "empire/history_schema.h"
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
 #include "foundation/console.h"
@@ -164,6 +165,7 @@ constexpr ModuleFileToKeep kModuleFilesToKeep[] = {
     {navigation::kFedSpaceFile, KeptFor::Restore},
     {navigation::kSpecialPortFile, KeptFor::Restore},
     {navigation::kMaxHopsFile, KeptFor::Restore},
+    {kHistoryFile, KeptFor::Restore},
     {foundation::kLogFileName, KeptFor::Reading},
 };
 

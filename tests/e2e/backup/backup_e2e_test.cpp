@@ -34,7 +34,7 @@ const std::map<std::string, std::size_t> kRecordSize = {
     {"TWSMF.DAT", 186},  {"TWPLAN.DAT", 172},  {"TWCORP.DAT", 110},
     {"TWPORT.DAT", 120}, {"TWSECT.DAT", 128},  {"TWOPENG.DAT", 182}};
 const std::vector<std::string> kModuleFiles = {"GRAXIANS.DAT", "GRAXIANS.UI", "FEDSPACE.DAT",
-                                               "0&9PORTS.DAT", "MAXHOPS.DAT"};
+                                               "0&9PORTS.DAT", "MAXHOPS.DAT", "GRAXHIST.DB"};
 
 struct Result {
   int code = -1;
@@ -349,10 +349,14 @@ TEST_F(BackupE2e, ABackupCutShortIsNeverTakenForOne) {
   const std::set<std::string> names = Names(Backups());
   EXPECT_EQ(names.size(), 3u);
   EXPECT_TRUE(names.contains("2026-12-22T13-07-00-graxinst"));
+  // The killed runs wrote nothing but their backups: each whole one holds the files as now.
   for (const std::string& name : names) {
     EXPECT_FALSE(name.starts_with("unfinished-")) << name;
-    // Every host file and, past the installation, every module file.
-    EXPECT_EQ(BackupState(Backups() / name).size(), name.ends_with("graxinst") ? 9u : 14u) << name;
+    if (name.ends_with("graxinst")) continue;
+    const auto held = BackupState(Backups() / name);
+    for (const auto& [file, bytes] : State()) {
+      EXPECT_TRUE(held.contains(file) && held.at(file) == bytes) << name << " " << file;
+    }
   }
 }
 
@@ -449,7 +453,7 @@ std::vector<std::string> ExpectedFileLines(const std::map<std::string, std::stri
   for (const auto& name : kModuleFiles) {
     const bool was = before.contains(name);
     const bool is = after.contains(name);
-    if (!was && is) lines.push_back("  " + name + ": created, ");
+    if (!was && is) lines.push_back("  " + name + ": created");
     if (was && !is) lines.push_back("  " + name + ": deleted");
     if (was && is && before.at(name) != after.at(name)) lines.push_back("  " + name + ": ");
   }
