@@ -13,7 +13,7 @@ DayContext::DayContext(foundation::EngineContext& engine)
       notices(engine.Files(), engine.console, engine.clock) {}
 
 std::int16_t DayContext::EmpireOwner() const {
-  return empire::EmpireOwnerCode(empire.Corp);
+  return host::CorpOwnerCode(empire.Corp);
 }
 
 }  // namespace dailyrun

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "dailyrun/record_scan.h"
 #include "empire/names.h"
@@ -24,10 +25,6 @@ constexpr std::int32_t kSectorFighterCap = 1000000;
 constexpr int kSectorMineCap = 250;
 // What destroying a foreign planet adds to its sector's hazard.
 constexpr int kDestroyedPlanetHazard = 20;
-
-std::string PlanetName(const host::PlanetRecord& planet) {
-  return base::TrimRight(planet.Name.Get());
-}
 
 bool InTerritory(const host::SectorRecord& sector) {
   return sector.Nebula.Get() == kEmpireName;
@@ -76,11 +73,6 @@ bool ConvertSector(DayContext& day, SectorNo w) {
   sector.Beacon.Set(empire::kEmpireBeacon);
   day.Files().WriteSector(w, sector);
   return true;
-}
-
-// NavHazard + amount, held at 255: a wrap would make the most dangerous sector a safe one.
-void RaiseNavHazard(host::SectorRecord& sector, int amount) {
-  sector.NavHazard = static_cast<std::uint8_t>(std::clamp(sector.NavHazard + amount, 0, 255));
 }
 
 }  // namespace
@@ -194,7 +186,7 @@ void DestroyForeignPlanets(DayContext& day) {
       // No trader acts in the upkeep: the council destroys the planet and signs the entry.
       day.notices.Journal(empire::HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}",
                                             kCouncilName, PlanetName(planet)));
-      RaiseNavHazard(day.sector, kDestroyedPlanetHazard);
+      day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();
       planet.InUse = 0;
