@@ -250,6 +250,7 @@ Arrival ArriveInSector(DayContext& day, TraderNo who, SectorNo where) {
   Arrival arrival(day, who, where);
   // A sector number from a damaged warp entry is not entered.
   if (!ValidSector(day, where)) return arrival;
+  day.history.At(who, arrival.Name(), where);
   if (ValidShip(day, day.user.Ship)) day.Files().ReadShip(day.user.Ship, day.ship);
   day.Files().ReadSector(where, day.sector);
 

@@ -72,6 +72,7 @@ bool ConvertSector(DayContext& day, SectorNo w) {
   sector.Nebula.Set(kEmpireName);
   sector.Beacon.Set(empire::kEmpireBeacon);
   day.Files().WriteSector(w, sector);
+  day.history.Add(empire::StepEvent("sector_converted", w));
   return true;
 }
 
@@ -164,6 +165,7 @@ void FoundNewPlanet(DayContext& day) {
     day.planet.Owner = day.EmpireOwner();
     day.planet.CreatorName.Set(kCouncilName);
     files.WritePlanet(free, day.planet);
+    day.history.Add(empire::StepEvent("planet_created", n, "planet", free, day.planet.Name.Get()));
     return;
   }
 }
@@ -186,6 +188,9 @@ void DestroyForeignPlanets(DayContext& day) {
       // No trader acts in the upkeep: the council destroys the planet and signs the entry.
       day.notices.Journal(empire::HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}",
                                             kCouncilName, PlanetName(planet)));
+      day.history.Add(empire::StepEvent("planet_destroyed", n, "planet", p, planet.Name.Get(),
+                                        planet.Owner > 0 ? planet.Owner : 0,
+                                        day.notices.OwnerName(planet.Owner)));
       day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();
