@@ -343,7 +343,7 @@ void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view progra
       console.WriteStatus(Red() + "\xAF Old backup not removed: " + LightRed() + old, true, true);
     }
   }
-  if (ctx.Files().WriteFilledInDay()) platform::EndProgram(host::kConfigExit);
+  if (!ctx.Files().WriteFilledInDay()) platform::EndProgram(host::kConfigExit);
 }
 
 }  // namespace empire

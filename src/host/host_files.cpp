@@ -347,11 +347,11 @@ bool HostFiles::ReadConfig() {
 }
 
 bool HostFiles::WriteFilledInDay() {
-  if (!impl_->dayFilledIn) return false;
+  if (!impl_->dayFilledIn) return true;
   // The program must not run on a day the file does not hold.
-  if (WriteConfig()) return true;
+  if (!WriteConfig()) return false;
   impl_->dayFilledIn = false;
-  return false;
+  return true;
 }
 
 bool HostFiles::WriteConfig() {
@@ -363,7 +363,7 @@ bool HostFiles::WriteConfig() {
   if (int e = file.OpenOrCreate(m.workingDir, name)) {
     m.pending = e;
     CheckIo("Creating " + name);
-    return true;
+    return false;
   }
   std::array<std::uint8_t, GameConfigRecord::kSize> bytes;
   m.config.Encode(bytes);
@@ -373,9 +373,9 @@ bool HostFiles::WriteConfig() {
   if (e) {
     m.pending = e;
     CheckIo("Writing " + name);
-    return true;
+    return false;
   }
-  return file.Close() != 0;
+  return file.Close() == 0;
 }
 
 void HostFiles::OpenUsers() {

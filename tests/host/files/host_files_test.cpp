@@ -165,7 +165,7 @@ TEST_F(HostFilesTest, DayZeroIsReplacedByTheStartDayAndWrittenBackOnce) {
   platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT", .count = -1});
   auto current = Make();
   ASSERT_TRUE(current->ReadConfig());
-  EXPECT_FALSE(current->WriteFilledInDay());
+  EXPECT_TRUE(current->WriteFilledInDay());
   EXPECT_EQ(screen_.Text(), "");
   platform::ClearIoFaults();
 
@@ -179,8 +179,8 @@ TEST_F(HostFilesTest, DayZeroIsReplacedByTheStartDayAndWrittenBackOnce) {
   // Reading writes nothing: the program stores the day once it may write.
   EXPECT_EQ(Get("twcfig.dat"), asFound);
   platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT", .skip = 1});
-  EXPECT_FALSE(files->WriteFilledInDay());
-  EXPECT_FALSE(files->WriteFilledInDay());
+  EXPECT_TRUE(files->WriteFilledInDay());
+  EXPECT_TRUE(files->WriteFilledInDay());
   EXPECT_EQ(screen_.Text(), "");  // one write, and only one, was made
   GameConfigRecord expected = config_;
   expected.Today = 700;
@@ -193,11 +193,11 @@ TEST_F(HostFilesTest, FailedConfigWriteKeepsTheOldFile) {
   const std::string before = Get("twcfig.dat");
   files->Config().MaxCorpMembers = 6;
   platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT"});
-  EXPECT_TRUE(files->WriteConfig());
+  EXPECT_FALSE(files->WriteConfig());
   EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "Writing TW\\TWCFIG.DAT"));
   EXPECT_EQ(Get("twcfig.dat"), before);
   screen_.Clear();
-  EXPECT_FALSE(files->WriteConfig());
+  EXPECT_TRUE(files->WriteConfig());
   EXPECT_EQ(screen_.Text(), "");
   EXPECT_EQ(FromBytes<GameConfigRecord>(Get("twcfig.dat"), 0).MaxCorpMembers, 6);
 }
