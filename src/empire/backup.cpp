@@ -285,16 +285,23 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
     return fail(e, "writing " + notes.string());
   }
   written.push_back(notes);
-  // On the disk before it takes its name, and the name before the game's files change.
-  for (const fs::path& file : written) {
-    if (int e = platform::SyncFile(file)) return fail(e, "writing " + file.string());
+  // On the disk before it takes its name, and the name before the game's files change. The
+  // copies and their folders in one wait; a file system that cannot do that, file by file.
+  if (platform::SyncFileSystem(building) != 0) {
+    for (const fs::path& file : written) {
+      if (int e = platform::SyncFile(file)) return fail(e, "writing " + file.string());
+    }
+    for (const fs::path& dir : {building / kBackupGameFolder, building}) {
+      if (int e = platform::SyncDirectory(dir)) return fail(e, "writing " + dir.string());
+    }
   }
-  for (const fs::path& dir : {building / kBackupGameFolder, building}) {
-    if (int e = platform::SyncDirectory(dir)) return fail(e, "writing " + dir.string());
+  int renamed = platform::InjectedIoFault(platform::IoOp::Rename, building);
+  if (renamed == 0 &&
+      ::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+    renamed = platform::DosErrorFromErrno(errno, platform::IoOp::Rename);
   }
-  if (::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
-    return fail(platform::DosErrorFromErrno(errno, platform::IoOp::Rename),
-                "renaming " + building.string() + " to " + folder.string());
+  if (renamed != 0) {
+    return fail(renamed, "renaming " + building.string() + " to " + folder.string());
   }
   if (int e = platform::SyncDirectory(root)) {
     std::error_code ignored;

@@ -700,6 +700,20 @@ int WriteWholeDosFile(const fs::path& base, std::string_view name, std::string_v
   return error;
 }
 
+int SyncFileSystem(const fs::path& path) {
+  if (int e = InjectedError(IoOp::Sync, path)) return e;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  while (::syncfs(fd) != 0) {
+    if (errno == EINTR) continue;
+    error = DosErrorFromErrno(errno, IoOp::Sync);
+    break;
+  }
+  ::close(fd);
+  return error;
+}
+
 int SyncDirectory(const fs::path& dir) {
   if (int e = InjectedError(IoOp::Sync, dir)) return e;
   const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -141,6 +141,9 @@ int CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& t
                CopyFlush flush = CopyFlush::No);
 // Puts a file's bytes on the disk.
 int SyncFile(const std::filesystem::path& file);
+// Puts everything written to the file system that holds `path` on the disk: one wait for many
+// new files, where a flush of each would wait for the disk once per file.
+int SyncFileSystem(const std::filesystem::path& path);
 
 // The name a whole-file write builds the new file under, beside the real one: a run that ends
 // half-way leaves it behind, never a half-written file under the real name.
