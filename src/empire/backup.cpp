@@ -271,15 +271,18 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   };
   fs::create_directory(building / kBackupGameFolder, ec);
   if (ec) return fail(ErrorOf(ec, platform::IoOp::Create), "creating " + building.string());
-  std::vector<fs::path> written;
+  std::vector<platform::FileCopy> copies;
   for (const KeptFile& f : files) {
     if (!f.exists) continue;
-    const fs::path to = (f.game ? building / kBackupGameFolder : building) / f.path.filename();
-    if (int e = platform::CopyFileTo(f.path, to, platform::CopyFlush::Start)) {
-      return fail(e, "copying " + f.path.string() + " to " + to.string());
-    }
-    written.push_back(to);
+    copies.push_back(
+        {f.path, (f.game ? building / kBackupGameFolder : building) / f.path.filename()});
   }
+  std::size_t failed = 0;
+  if (int e = platform::CopyFilesTo(copies, platform::CopyFlush::Start, failed)) {
+    return fail(e, "copying " + copies[failed].from.string() + " to " + copies[failed].to.string());
+  }
+  std::vector<fs::path> written;
+  for (const platform::FileCopy& c : copies) written.push_back(c.to);
   const fs::path notes = building / kRestoreNotes;
   if (int e = WriteText(notes, RestoreNotes(program, at, folder, files))) {
     return fail(e, "writing " + notes.string());

@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 // --- the day's events ----------------------------------------------------------------------
 
 DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType,
-                       std::int32_t victim, std::string_view victimName, std::int32_t player,
-                       std::string_view playerName) {
+                   std::int32_t victim, std::string_view victimName, std::int32_t player,
+                   std::string_view playerName) {
   DayEvent e;
   e.kind = kind;
   e.sector = sector;
@@ -97,9 +97,11 @@ Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
     if (sector.FighterOwner == owner && sector.Fighters > 0) s.fighters += sector.Fighters;
     if (sector.MineOwner == owner) s.mines += sector.ArmidMines + sector.LimpetMines;
   }
+  // Only the fields counted: 32,767 whole records a sweep would decode for nothing.
   host::PlanetRecord planet{};
   for (std::int32_t p = 1; p <= config.Planets; ++p) {
-    files.ReadPlanet(p, planet);
+    files.ReadFields<&host::PlanetRecord::Owner, &host::PlanetRecord::InUse,
+                     &host::PlanetRecord::Sector, &host::PlanetRecord::CitadelLevel>(p, planet);
     if (planet.Owner != owner || !host::PlanetInUse(planet)) continue;
     ++s.planets;
     // Stored levels 0 and 1 both show as level 0, 7 as level 6.
@@ -108,7 +110,8 @@ Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
   }
   host::UserRecord user{};
   for (std::int32_t u = 1; u <= config.Users; ++u) {
-    files.ReadUser(u, user);
+    files.ReadFields<&host::UserRecord::LoginName, &host::UserRecord::InUse,
+                     &host::UserRecord::Name, &host::UserRecord::Sector>(u, user);
     if (user.LoginName.Get().find(kEmpireLoginText) == std::string::npos) continue;
     if (host::TraderInUse(user) && user.Sector != 0) ++s.tradersAlive;
   }

@@ -468,6 +468,9 @@ void HostFiles::OpenAll() {
 }
 
 void HostFiles::CloseAll() {
+  std::array<platform::RecordFile*, 8> set;
+  for (std::size_t i = 0; i < set.size(); ++i) set[i] = &impl_->files[i];
+  platform::RecordFile::SyncTogether(set);
   CloseUsers();
   CloseShips();
   ClosePlanets();
