@@ -504,6 +504,10 @@ Db OpenAt(const fs::path& path, DbError& error) {
   }
   sqlite3_busy_timeout(raw, kHistoryBusyMilliseconds);
   sqlite3_extended_result_codes(raw, 1);
+  // The file may come from anywhere: its schema's triggers and views may call no function with
+  // side effects, and nothing may change the file but ordinary statements.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   if (!Exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", error)) return nullptr;
   Statement version(raw, "PRAGMA user_version");
   if (version.Step() != SQLITE_ROW) {
