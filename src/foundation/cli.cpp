@@ -74,6 +74,12 @@ std::string HelpText(const ProgramHelp& help) {
   for (const NumberOption& o : help.numberOptions) {
     s += OptionLine("    " + std::string(o.name) + "=N", o.description);
   }
+  for (const TextOption& o : help.textOptions) {
+    const std::string value(o.valueName);
+    s += OptionLine((o.shortName.empty() ? "    " : std::string(o.shortName) + " " + value + ", ") +
+                        std::string(o.name) + "=" + value,
+                    o.description);
+  }
   s += OptionLine("/K, -K", "do not use the enhanced keyboard functions\n");
   s += OptionLine("/NOIDLE, -NOIDLE", "do not give up the processor while waiting for a key\n");
   if (!help.details.empty()) s += "\n" + std::string(help.details);
@@ -172,6 +178,18 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& argv, const 
     } else if (help.parameters && !a.starts_with("--") &&
                a.find_first_of(":@") != std::string::npos) {
       result.args.push_back(a);  // -NAME:VALUE, -@FILE
+    } else if (const TextOption* textOption = [&]() -> const TextOption* {
+                 for (const TextOption& o : help.textOptions) {
+                   if (name == o.name || (!o.shortName.empty() && a == o.shortName)) return &o;
+                 }
+                 return nullptr;
+               }()) {
+      auto given = value();
+      if (!given || given->empty()) {
+        return usage("option '" + std::string(name) + "' needs " +
+                     std::string(textOption->valueName));
+      }
+      result.texts[std::string(textOption->name)] = *given;
     } else {
       const NumberOption* option = nullptr;
       for (const NumberOption& o : help.numberOptions) {

@@ -30,6 +30,15 @@ struct NumberOption {
   std::string_view description;
 };
 
+// An option taking a text: "--name TEXT", "--name=TEXT" or "-x TEXT".
+struct TextOption {
+  std::string_view name;       // "--output"
+  std::string_view shortName;  // "-o", or empty
+  std::string_view valueName;  // "FILE"
+  // The help lines after the option's name, each ended by "\n"; later lines indented.
+  std::string_view description;
+};
+
 struct ProgramHelp {
   std::string_view name;     // "graxturn"
   std::string_view purpose;  // one line
@@ -42,6 +51,7 @@ struct ProgramHelp {
   // arguments too, not options.
   bool parameters = false;
   std::span<const NumberOption> numberOptions = {};
+  std::span<const TextOption> textOptions = {};
   // --dry-run, -n: the program can run on a copy of the files and show what would change.
   bool dryRun = false;
 };
@@ -53,6 +63,8 @@ struct CommandLine {
   std::optional<std::string> directory;  // -C DIR, as given
   // The number options given, by name ("--max-course-length").
   std::map<std::string, std::int64_t, std::less<>> numbers;
+  // The text options given, by long name ("--output").
+  std::map<std::string, std::string, std::less<>> texts;
   bool dryRun = false;
 };
 
