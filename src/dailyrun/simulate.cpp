@@ -36,9 +36,10 @@ const foundation::NumberOption kOptions[] = {
      "                          real files are not touched\n"},
 };
 const foundation::TextOption kTextOptions[] = {
-    {"--output", "-o", "FILE",
+    {"--output", "FILE",
      "where --simulate writes its report (default\n"
-     "                          GRAXSIM.HTM in the module directory)\n"},
+     "                          GRAXSIM.HTM in the module directory)\n",
+     'o'},
 };
 
 // The wall clock of a simulated day: the start's date moved on by whole days.

@@ -4,11 +4,11 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/curses_ui.h"
 #include "editor/editor.h"
@@ -31,10 +31,21 @@ constexpr std::string_view kUsage =
     "Ins it is put in at the cursor. Saving moves the old file to GRAXIANS.000,\n"
     "GRAXIANS.001, ...; the new file keeps the old one's permissions.\n"
     "\n"
-    "  -h, --help        show this text\n"
-    "      --version     show the version\n"
-    "  -K, -NOIDLE       accepted (also after /); they concern the DOS keyboard only\n"
+    "  -h, --help, /?, /H  show this text\n"
+    "      --version       show the version\n"
+    "  -K, -NOIDLE         accepted (also after /); they concern the DOS keyboard\n"
+    "                      only\n"
     "\n";
+
+// No -q, -C or --color: the editor needs a terminal and works in the current directory.
+const foundation::ProgramHelp kEditorHelp = [] {
+  foundation::ProgramHelp help{"graxcfg", "edits GRAXIANS.INI", ""};
+  help.quietOption = false;
+  help.directoryOption = false;
+  help.colourOption = false;
+  help.usage = kUsage;
+  return help;
+}();
 
 }  // namespace
 
@@ -42,29 +53,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   platform::FdOutput out(STDOUT_FILENO);
   platform::FdOutput err(STDERR_FILENO);
-  // Help and version are what was asked for: output that did not arrive is a failure.
-  auto show = [&](std::string_view text) {
-    out.Write(text);
-    if (out.Error() == 0) return 0;
-    err.Write(std::string("graxcfg: cannot write to standard output: ") +
-              std::strerror(out.Error()) + "\n");
-    return 1;
-  };
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (!options || a.empty() || a[0] != '-') continue;  // other arguments are ignored
-    if (a == "--") {
-      options = false;
-    } else if (a == "--help" || a == "-h") {
-      return show(std::string(kUsage) + foundation::ExitCodeHelp("graxcfg"));
-    } else if (a == "--version") {
-      return show("graxcfg (graxians) " GRAX_VERSION "\n");
-    } else if (!foundation::IsKeyboardSwitch(a)) {
-      // A mistyped option must not open the editor on the operator's settings.
-      err.Write(foundation::UsageErrorText("graxcfg", "unknown option '" + a + "'"));
-      return foundation::kUsageExit;
-    }
+  foundation::CommandLine line;
+  if (auto code = foundation::ParseCommandLine(std::vector<std::string>(argv, argv + argc),
+                                               kEditorHelp, line, out, err)) {
+    return *code;
   }
 
   editor::InstallSignalHandlers();

@@ -1,9 +1,10 @@
 #pragma once
-// What every engine program understands on its command line before anything else: --help,
-// --version, --color, --quiet, --directory and the program's own numeric options. The
-// DOS-style switches (/K, -NOIDLE) and the parameters (NAME:VALUE, @file) are left in the
-// arguments for the services that read them; any other argument beginning with "-" is a
-// usage error, so that a mistyped option never runs the real work.
+// What every program understands on its command line before anything else: --help (also
+// /? and /H), --version, --color, --quiet, --directory and the program's own options, short
+// ones combined as getopt takes them ("-qn", "-qC DIR", "-CDIR"). The DOS-style switches
+// (/K, -NOIDLE) and, where the program reads them, the parameters (NAME:VALUE, @FILE) are
+// left in the arguments for the services that read them; any other argument is a usage
+// error, so that a mistyped option or a stray word never runs the real work.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,13 +31,15 @@ struct NumberOption {
   std::string_view description;
 };
 
-// An option taking a text: "--name TEXT", "--name=TEXT" or "-x TEXT".
+// An option taking a text: "--name VALUE" or "--name=VALUE".
 struct TextOption {
-  std::string_view name;       // "--output"
-  std::string_view shortName;  // "-o", or empty
-  std::string_view valueName;  // "FILE"
+  std::string_view name;       // "--report"
+  std::string_view valueName;  // "FILE", as the help shows it
   // The help lines after the option's name, each ended by "\n"; later lines indented.
   std::string_view description;
+  // Its one-letter form ('o' for "-o FILE"), taking the rest of the word or the next
+  // argument as -C does; 0 for none.
+  char shortName = 0;
 };
 
 struct ProgramHelp {
@@ -51,9 +54,16 @@ struct ProgramHelp {
   // arguments too, not options.
   bool parameters = false;
   std::span<const NumberOption> numberOptions = {};
-  std::span<const TextOption> textOptions = {};
   // --dry-run, -n: the program can run on a copy of the files and show what would change.
   bool dryRun = false;
+  std::span<const TextOption> textOptions = {};
+  // -q, -C DIR and --color, which every engine program has.
+  bool quietOption = true;
+  bool directoryOption = true;
+  bool colourOption = true;
+  // A program that writes its own usage text (the options above the exit codes); empty:
+  // made from the fields above.
+  std::string_view usage = "";
 };
 
 struct CommandLine {
@@ -63,7 +73,7 @@ struct CommandLine {
   std::optional<std::string> directory;  // -C DIR, as given
   // The number options given, by name ("--max-course-length").
   std::map<std::string, std::int64_t, std::less<>> numbers;
-  // The text options given, by long name ("--output").
+  // The text options given, by name.
   std::map<std::string, std::string, std::less<>> texts;
   bool dryRun = false;
 };
@@ -83,5 +93,7 @@ std::string UsageErrorText(std::string_view name, std::string_view problem);
 
 // The DOS-style switches "K" and "NOIDLE" after "-" or "/", in any case.
 bool IsKeyboardSwitch(std::string_view argument);
+// The DOS-style request for help: "/?" or "/H", in any case.
+bool IsHelpSwitch(std::string_view argument);
 
 }  // namespace foundation
