@@ -16,6 +16,7 @@
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "support/exec.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 
 namespace {
@@ -84,18 +85,13 @@ class BackupE2e : public ::testing::Test {
   // GRAXIANS.INI as the editor first writes it (every day a day to run), then `change`.
   template <class F>
   void WriteSettings(F change) {
-    struct Quiet : foundation::SettingsWindows {
-      void Message(std::string_view) override {}
-      void OpenStatus(std::string_view) override {}
-      void CloseStatus() override {}
-    } windows;
     foundation::EditorSettings s;
     s.PathToTW = "../tw";
     s.ANSIInLog = "N";
     s.EnableSound = "N";
     change(s);
     fs::remove(Module() / "GRAXIANS.INI");
-    ASSERT_TRUE(foundation::SaveSettings(s, Module(), windows));
+    ASSERT_TRUE(fixture::WriteSettingsFile(Module(), s));
   }
 
   // The program from `dir` with no terminal, the seed and a Tuesday fixed, temporary files
