@@ -286,6 +286,7 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(const fs::path& realDir, std::str
     }
   }
   for (const KeptFile& f : FindKeptFiles(realDir, hostDirectory)) {
+    if (f.keptFor == KeptFor::Reading) continue;  // the copy's run keeps a log of its own
     const fs::path to = (f.game ? copy->game_ : copy->module_) /
                         (f.exists ? f.path.filename() : fs::path(std::string(f.name)));
     if (f.exists) {

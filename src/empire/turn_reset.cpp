@@ -42,8 +42,8 @@ void ResetTurns(foundation::EngineContext& ctx) {
 }
 
 void TurnResetBody(foundation::EngineContext& ctx) {
-  empire::BackUpBeforeWriting(ctx, kTurnResetName);
   ctx.Files().OpenAll();
+  empire::BackUpBeforeWriting(ctx, kTurnResetName);
   ResetTurns(ctx);
   ctx.Files().CloseAll();
 }
