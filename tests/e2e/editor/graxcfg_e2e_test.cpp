@@ -64,14 +64,27 @@ using fixture::CrLfText;
 using fixture::ReadBytes;
 using fixture::WriteBytes;
 
-// One private tmux server with one 80 x 25 (or other) window running a command.
+// One private tmux server with one 80 x 25 (or other) window running a command. Its socket
+// is in a directory of its own (TMUX_TMPDIR), removed with it: under TMPDIR, or under /tmp
+// when TMPDIR is too long for the name of a socket.
 class Tmux {
  public:
   Tmux() {
-    static int counter = 0;
-    socket_ = "graxcfg-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    // A socket's name holds at most 107 bytes; tmux adds "/tmux-UID/graxcfg".
+    fs::path base = fs::temp_directory_path();
+    if (base.string().size() > 60) base = "/tmp";
+    std::string tmpl = (base / "grax-tmux-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) != nullptr) socketDir_ = tmpl;
   }
-  ~Tmux() { Shell(Base() + " kill-server"); }
+  ~Tmux() {
+    Shell(Base() + " kill-server");
+    std::error_code ec;
+    if (!socketDir_.empty()) fs::remove_all(socketDir_, ec);
+  }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  const fs::path& SocketDir() const { return socketDir_; }
 
   bool Start(const std::string& command, int columns = 80, int rows = 25) {
     const std::string cmd = Base() + " -f /dev/null new-session -d -x " + std::to_string(columns) +
@@ -108,8 +121,10 @@ class Tmux {
   int PanePid() { return std::atoi(Shell(Base() + " display -p '#{pane_pid}'").out.c_str()); }
 
  private:
-  std::string Base() const { return "tmux -L " + socket_; }
-  std::string socket_;
+  std::string Base() const {
+    return "TMUX_TMPDIR=" + Quote(socketDir_.string()) + " tmux -L graxcfg";
+  }
+  fs::path socketDir_;
 };
 
 // A settings file in the writer's own form, values away from the editor's defaults, and
@@ -239,6 +254,23 @@ TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
 }
 
 // Every screen edited, every kind of pick list used, then saved.
+// The tmux server of a test lives and goes with the test: nothing is left in the shared
+// tmux directory of the user.
+TEST_F(GraxcfgE2E, TmuxServersStayInTheTestsOwnDirectory) {
+  fs::path socketDir;
+  {
+    Tmux t;
+    socketDir = t.SocketDir();
+    ASSERT_FALSE(socketDir.empty());
+    ASSERT_TRUE(StartEditor(t));
+    ASSERT_TRUE(t.WaitFor("Unable to Open GRAXIANS.INI")) << t.Screen();
+    const fs::path socket = socketDir / ("tmux-" + std::to_string(getuid())) / "graxcfg";
+    EXPECT_TRUE(fs::is_socket(socket)) << socket;
+    EXPECT_FALSE(fs::exists(fs::path("/tmp") / ("tmux-" + std::to_string(getuid())) / "graxcfg"));
+  }
+  EXPECT_FALSE(fs::exists(socketDir));
+}
+
 TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
   const std::string original = CrLfText(FixtureLines());
   WriteBytes(Ini(), original);
