@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "editor/editor.h"
 #include "foundation/cli.h"
 #include "foundation/exit_codes.h"
+#include "foundation/frame.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"
 
@@ -21,8 +23,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: graxcfg [OPTION]... [/K] [/NOIDLE]\n"
-    "Edits GRAXIANS.INI in the current directory on full-screen forms.\n"
-    "It needs a terminal of at least 80 x 25 characters.\n"
+    "Edits GRAXIANS.INI in the module directory (the current one, or DIR of -C) on\n"
+    "full-screen forms.\n"
+    "It needs a terminal of at least 80 x 24 characters.\n"
     "\n"
     "Keys: arrows, Tab and Enter move between fields; F2 (or Ctrl-P) opens the list\n"
     "of a field; Space tags days in the day list; F10 (or Ctrl-X) accepts a screen;\n"
@@ -33,6 +36,9 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help        show this text\n"
     "      --version     show the version\n"
+    "  -C, --directory=DIR\n"
+    "                    the module directory, which holds GRAXIANS.INI (the current\n"
+    "                    one by default)\n"
     "  -K, -NOIDLE       accepted (also after /); they concern the DOS keyboard only\n"
     "\n";
 
@@ -51,11 +57,22 @@ int main(int argc, char** argv) {
     return 1;
   };
   bool options = true;
+  foundation::CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (!options || a.empty() || a[0] != '-') continue;  // other arguments are ignored
     if (a == "--") {
       options = false;
+    } else if (a == "-C" || a == "--directory") {
+      if (i + 1 >= argc) {
+        err.Write(foundation::UsageErrorText("graxcfg", "option '" + a + "' needs a directory"));
+        return foundation::kUsageExit;
+      }
+      line.directory = argv[++i];
+    } else if (a.starts_with("--directory=")) {
+      line.directory = a.substr(std::strlen("--directory="));
+    } else if (a.starts_with("-C") && !a.starts_with("--")) {
+      line.directory = a.substr(2);
     } else if (a == "--help" || a == "-h") {
       return show(std::string(kUsage) + foundation::ExitCodeHelp("graxcfg"));
     } else if (a == "--version") {
@@ -67,6 +84,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  // As the other programs: the settings of another module directory, and its lock.
+  const std::optional<std::filesystem::path> workDir =
+      foundation::ModuleDirectory(line, "graxcfg", err);
+  if (!workDir) return line.directory ? foundation::kUsageExit : 1;
+
   editor::InstallSignalHandlers();
   std::string error;
   std::unique_ptr<editor::Terminal> term = editor::Terminal::Open(error);
@@ -74,13 +96,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "graxcfg: %s\n", error.c_str());
     return 1;
   }
-  if (term->Columns() < editor::kScreenColumns || term->Rows() < editor::kScreenRows) {
+  if (term->Columns() < editor::kScreenColumns || term->Rows() < editor::kMinScreenRows) {
     const int cols = term->Columns();
     const int rows = term->Rows();
     term->Close();
     std::fprintf(stderr,
                  "graxcfg: the terminal is %d x %d; it needs at least %d x %d characters.\n", cols,
-                 rows, editor::kScreenColumns, editor::kScreenRows);
+                 rows, editor::kScreenColumns, editor::kMinScreenRows);
     return 1;
   }
 
@@ -88,7 +110,7 @@ int main(int argc, char** argv) {
   int signal = 0;
   std::string afterwards;
   try {
-    code = editor::RunEditor(*term, std::filesystem::current_path(), &afterwards);
+    code = editor::RunEditor(*term, *workDir, &afterwards);
   } catch (const editor::Interrupted& i) {
     signal = i.signal;
   } catch (const platform::ProgramExit& e) {

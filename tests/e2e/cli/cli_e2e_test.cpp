@@ -156,7 +156,7 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
         {"--help=me"}}},
       {"graxunin", {{"-x"}, {"--name:value"}, {"-yes"}, {"--directory="}}},
       {"graxturn", {{"-n"}, {"--dry-run"}, {"-x"}, {"--name:value"}}},
-      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C", "."}, {"-q"}}},
+      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C"}, {"-q"}}},
       {"twgen", {{"tw", "--bogus"}, {"tw", "-x"}}},
       {"twdump", {{"tw", "-x"}}},
   };
