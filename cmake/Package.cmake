@@ -4,7 +4,7 @@
 set(GRAX_PACKAGE_CONTACT "The graxians developers <graxians@example.org>"
     CACHE STRING "Maintainer of the Debian package and signer of its changelog")
 
-foreach(program graxians graxinst graxunin graxturn graxcfg twgen twdump)
+foreach(program graxians graxinst graxunin graxturn graxcfg graxreport twgen twdump)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -81,6 +81,7 @@ from cron or a systemd timer on the same files.
 .
 The package holds the daily run (graxians), the installer (graxinst), the
 uninstaller (graxunin), the turn reset (graxturn), the full-screen settings
-editor (graxcfg), and twgen and twdump, which make and show demonstration
+editor (graxcfg), the season report with its territory map and charts
+(graxreport), and twgen and twdump, which make and show demonstration
 universes.")
 include(CPack)

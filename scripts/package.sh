@@ -54,12 +54,12 @@ if $try_install; then
   "${sudo_cmd[@]}" dpkg -i "$deb"
   trap '"${sudo_cmd[@]}" dpkg -r graxians' EXIT
   version=$(dpkg-deb --field "$deb" Version)
-  for program in graxians graxinst graxunin graxturn graxcfg twgen twdump; do
+  for program in graxians graxinst graxunin graxturn graxcfg graxreport twgen twdump; do
     shown=$("/usr/bin/$program" --version)
     echo "$shown"
     [[ $shown == "$program (graxians) $version" ]] || { echo "unexpected version" >&2; exit 1; }
   done
-  for page in graxians.6 graxinst.6 graxunin.6 graxturn.6 graxcfg.6 twgen.1 twdump.1; do
+  for page in graxians.6 graxinst.6 graxunin.6 graxturn.6 graxcfg.6 graxreport.6 twgen.1 twdump.1; do
     section=${page##*.}
     man -w "$section" "${page%.*}"
     MANWIDTH=80 man "$section" "${page%.*}" >/dev/null

@@ -89,6 +89,12 @@ void Append(std::string& out, T n) {
     out += std::to_string(static_cast<unsigned long long>(n));
   }
 }
+// A class that reads as a signed number (a typed record number).
+template <class T>
+requires(std::is_class_v<T> && !std::convertible_to<const T&, std::string_view> &&
+         std::convertible_to<const T&, long long>) void Append(std::string& out, const T& n) {
+  out += std::to_string(static_cast<long long>(n));
+}
 
 std::string Paint(std::string_view format, const std::string* args, std::size_t count);
 // The same with the tags' codes from `code`.
@@ -103,10 +109,12 @@ struct ScreenTags {
 
 }  // namespace markup
 
-// What "{}" takes: a text, or a whole number other than a character or a truth value.
+// What "{}" takes: a text, or a whole number other than a character or a truth value (also a
+// class that reads as one).
 template <class T>
 concept MarkupArgument = std::convertible_to<const T&, std::string_view> ||
-    (std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>);
+                         (std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>) ||
+                         (std::is_class_v<T> && std::convertible_to<const T&, long long>);
 
 // A markup whose tags `Tags` knows (Known at compile time, Code when painted).
 template <class Tags, MarkupArgument... Args>

@@ -19,16 +19,12 @@ std::int32_t AttackStrength(const host::ShipRecord& ship);
 std::int32_t Saturate(std::int64_t value);
 // max(0, value - d), for counts that never go below 0.
 std::int32_t LessNotBelowZero(std::int64_t value, std::int64_t d);
-// The hazard byte raised by `rise`, held at 255.
+// The hazard byte raised by `rise`, held at 255: a wrap would make the most dangerous sector a
+// safe one.
 std::uint8_t RaiseHazard(std::uint8_t hazard, int rise);
-// strength := strength - d, held to 32 bits.
-void LoseStrength(DayContext& day, std::int64_t d);
-
-// The owner code of the corporation of the trader in the trader buffer.
-std::int16_t TraderCorpOwner(const DayContext& day);
-// A defence, ship or planet is hostile when it belongs neither to trader u nor to his
-// corporation.
-bool Hostile(const DayContext& day, std::int32_t u, std::int32_t owner);
+// A defence, ship or planet is hostile when it belongs neither to the arriving trader nor to
+// his corporation.
+bool Hostile(const Arrival& arrival, std::int32_t owner);
 
 // Record numbers taken from records index nothing unless they are in the file's range.
 bool ValidTrader(const DayContext& day, std::int32_t n);
@@ -37,14 +33,6 @@ bool ValidSector(const DayContext& day, std::int32_t n);
 // The ship buffer written as the trader's ship, when he has one.
 void WriteTraderShip(DayContext& day);
 
-// A notice to a corporation (or to owner 0) was followed in the host module by reading the
-// acting trader back from disk: what the arrival changed in the trader buffer without writing
-// it is lost there, and the daily run keeps that.
-void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner);
-
-// The trader in the trader buffer: his name with trailing blanks removed, his ship's class.
-std::string TraderName(const DayContext& day);
-int TraderClass(const DayContext& day);
 // A ship class name as shown in status lines: the stored name without trailing blanks;
 // empty for a class outside the table.
 std::string ClassName(int shipClass);

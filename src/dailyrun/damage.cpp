@@ -59,16 +59,8 @@ std::uint8_t RaiseHazard(std::uint8_t hazard, int rise) {
   return static_cast<std::uint8_t>(std::min(255, hazard + rise));
 }
 
-void LoseStrength(DayContext& day, std::int64_t d) {
-  day.strength = Saturate(std::int64_t{day.strength} - d);
-}
-
-std::int16_t TraderCorpOwner(const DayContext& day) {
-  return static_cast<std::int16_t>(-10 - static_cast<int>(day.user.Corp));
-}
-
-bool Hostile(const DayContext& day, std::int32_t u, std::int32_t owner) {
-  return owner != u && owner != TraderCorpOwner(day);
+bool Hostile(const Arrival& arrival, std::int32_t owner) {
+  return owner != arrival.who && owner != host::CorpOwnerCode(arrival.Trader().Corp);
 }
 
 bool ValidTrader(const DayContext& day, std::int32_t n) {
@@ -87,16 +79,18 @@ void WriteTraderShip(DayContext& day) {
   if (ValidShip(day, day.user.Ship)) day.Files().WriteShip(day.user.Ship, day.ship);
 }
 
-void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner) {
-  if (empire::ReachesCorporation(owner)) day.Files().ReadUser(u, day.user);
+// --- the arrival ---------------------------------------------------------------------------
+
+std::string Arrival::Name() const {
+  return base::TrimRight(Trader().Name.Get());
 }
 
-std::string TraderName(const DayContext& day) {
-  return base::TrimRight(day.user.Name.Get());
+void Arrival::LoseStrength(std::int64_t d) {
+  strength = Saturate(std::int64_t{strength} - d);
 }
 
-int TraderClass(const DayContext& day) {
-  return day.ship.ShipClass;
+void Arrival::RereadAfterNotice(std::int32_t owner) {
+  if (empire::ReachesCorporation(owner)) day.Files().ReadUser(who, day.user);
 }
 
 std::string ClassName(int shipClass) {
@@ -118,20 +112,23 @@ void AttackSound(DayContext& day) {
 
 // --- damage and losses ---------------------------------------------------------------------
 
-void ApplyDamage(DayContext& day, std::int32_t d) {
-  LoseStrength(day, d);
-  day.ship.Fighters = LessNotBelowZero(day.ship.Fighters, d);
-  day.ship.Shields = LessNotBelowZero(day.ship.Shields, d);
+void ApplyDamage(Arrival& arrival, std::int32_t d) {
+  host::ShipRecord& ship = arrival.Ship();
+  arrival.LoseStrength(d);
+  ship.Fighters = LessNotBelowZero(ship.Fighters, d);
+  ship.Shields = LessNotBelowZero(ship.Shields, d);
 }
 
-void DrainQuasarFuel(DayContext& day, std::int32_t p, std::int32_t d) {
-  day.planet.FuelOre = LessNotBelowZero(day.planet.FuelOre, d / 2);
-  day.Files().WritePlanet(p, day.planet);
+void DrainQuasarFuel(Arrival& arrival, PlanetNo p, std::int32_t d) {
+  host::PlanetRecord& planet = arrival.Planet();
+  planet.FuelOre = LessNotBelowZero(planet.FuelOre, d / 2);
+  arrival.day.Files().WritePlanet(p, planet);
 }
 
-void DestroyEmpireTrader(DayContext& day, std::int32_t u, std::int32_t a, std::int32_t killer) {
+void DestroyEmpireTrader(Arrival& arrival, std::int32_t killer) {
+  DayContext& day = arrival.day;
   const host::GameConfigRecord& config = day.Config();
-  host::UserRecord& user = day.user;
+  host::UserRecord& user = arrival.Trader();
   user.LastOnDay = static_cast<std::int16_t>(config.Today + config.DaysOutWhenKilled);
   user.Turns = 0;
   user.TimesDestroyed = static_cast<std::uint8_t>(user.TimesDestroyed + 1);
@@ -139,23 +136,25 @@ void DestroyEmpireTrader(DayContext& day, std::int32_t u, std::int32_t a, std::i
   user.Sector = 0;
   const std::int32_t lost = user.Ship;
   user.Ship = 0;
-  day.Files().WriteUser(u, user);
+  day.Files().WriteUser(arrival.who, user);
 
   // The ship record stays in use; with sector 0 it counts as free.
   if (ValidShip(day, lost)) {
-    day.ship.ShipClass = 0;
-    day.ship.U113 = 0;
-    day.ship.Sector = 0;
-    day.Files().WriteShip(lost, day.ship);
+    host::ShipRecord& ship = arrival.Ship();
+    ship.ShipClass = 0;
+    ship.U113 = 0;
+    ship.Sector = 0;
+    day.Files().WriteShip(lost, ship);
   }
 
-  day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, 1);
-  day.Files().WriteSector(a, day.sector);
+  host::SectorRecord& sector = arrival.Sector();
+  sector.NavHazard = RaiseHazard(sector.NavHazard, 1);
+  day.Files().WriteSector(arrival.where, sector);
 
   day.Status(
       "{red}  \xAF Damage exceeded strength; {lightcyan}{}{red} is out of the game for "
       "{lightred}{}{red} days...",
-      TraderName(day), config.DaysOutWhenKilled);
+      arrival.Name(), config.DaysOutWhenKilled);
 }
 
 }  // namespace dailyrun

@@ -6,6 +6,7 @@
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/names.h"
 #include "empire/space_lane_setup.h"
 #include "foundation/exit_codes.h"
@@ -65,6 +66,7 @@ void CheckEmpireState(DayContext& day) {
 
 void RunUpkeep(DayContext& day) {
   const foundation::ModuleSettings& s = day.Settings();
+  day.history.At(0, empire::kCouncilName, 0);
   RestockEmpirePlanets(day);
   if (s.AllowCitadelUpgrades) UpgradeCitadels(day);
   RestockSectorDefences(day);
@@ -83,11 +85,12 @@ void ReportIdleEmpire(DayContext& day, int playable) {
 
 void PlayTraders(DayContext& day) {
   int playable = 0;
-  for (std::int32_t u = 1; u <= day.Config().Users; ++u) {
+  for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    day.history.At(u, day.user.Name.Get(), day.user.Sector);
     playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
       day.playTrader(day, u);
@@ -130,7 +133,15 @@ void DailyRunBody(DayContext& day) {
   day.Files().OpenAll();
   PrepareNavigation(day);
   RunDay(day);
-  day.Files().CloseAll();
+  // A day off has nothing to record. The record closes the host files first.
+  if (!ctx.settings.RunToday) {
+    day.Files().CloseAll();
+    return;
+  }
+  if (const int recorded = empire::RecordPlayedDay(ctx, day.empire, day.history); recorded != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(recorded);
+  }
 }
 
 foundation::EngineProgram DailyRunProgram() {

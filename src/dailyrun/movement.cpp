@@ -56,7 +56,7 @@ struct Course {
 
 // Shows the course to the operator (with the turns the ship in the buffer pays for it) and
 // hands it to the movement loops.
-Course ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
+Course ShowCourse(DayContext& day, SectorNo from, SectorNo to) {
   const navigation::PlottedCourse plot = empire::ShowCourse(
       day.navigator, from, to, day.ship.ShipClass, day.Settings(), day.Console());
   Course c;
@@ -69,19 +69,20 @@ Course ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
   return c;
 }
 
-std::int32_t Hop(const Course& c, int i) {
-  return c.path[static_cast<std::size_t>(i)];
+// From where he is to his home sector.
+Course CourseHome(DayContext& day) {
+  return ShowCourse(day, SectorNo{day.user.Sector}, SectorNo{day.empire.HomeSector});
 }
 
-std::int16_t CorpCode(const DayContext& day) {
-  return host::CorpOwnerCode(day.user.Corp);
+SectorNo Hop(const Course& c, int i) {
+  return SectorNo{c.path[static_cast<std::size_t>(i)]};
 }
 
 void SpendTurns(DayContext& day) {
   day.user.Turns = static_cast<std::int16_t>(std::max(0, day.user.Turns - WarpCost(day)));
 }
 
-void WarpLine(DayContext& day, std::int32_t s) {
+void WarpLine(DayContext& day, SectorNo s) {
   day.Status(
       "{green}    \xAF {lightcyan}{}{green} warps to sector {yellow}{}{green}, "
       "{lightblue}{}{green} turns left...",
@@ -101,7 +102,7 @@ void AttemptHomeLine(DayContext& day, std::string_view indent) {
 }
 
 // Flies the plotted way home hop by hop while each hop can be paid.
-void FlyHome(DayContext& day, std::int32_t u, const Course& home) {
+void FlyHome(DayContext& day, TraderNo u, const Course& home) {
   for (int i = 2; i <= home.hops + 1; ++i) {
     day.Slice();
     if (WarpCost(day) > day.user.Turns || !home.valid) {
@@ -112,21 +113,21 @@ void FlyHome(DayContext& day, std::int32_t u, const Course& home) {
   }
 }
 
-bool IsPursuitTarget(const DayContext& day, std::int32_t u) {
+bool IsPursuitTarget(const DayContext& day, TraderNo u) {
   const host::ShipRecord& ship = day.ship;
-  const std::int16_t corp = CorpCode(day);
+  const std::int16_t corp = host::CorpOwnerCode(day.user.Corp);
   const bool ours = ship.LimpetOwner == u || ship.LimpetOwner == corp;
   const bool theirs = ship.Owner != u && ship.Owner != corp;
   return ours && theirs && ship.InUse == 1;
 }
 
 // Chases the ship whose Limpet was found in sector `target`; false when he has no turns left.
-bool Pursue(DayContext& day, std::int32_t u, std::int32_t target) {
+bool Pursue(DayContext& day, TraderNo u, SectorNo target) {
   day.Status("{green}    \xAF {lightcyan}{}{green} plots a course to sector {yellow}{}{green}...",
              Name(day), target);
   // His own ship first: the course shows what it costs him.
   ReadOwnShip(day);
-  const Course chase = ShowCourse(day, day.user.Sector, target);
+  const Course chase = ShowCourse(day, SectorNo{day.user.Sector}, target);
   if (day.user.Turns < WarpCost(day) * (chase.hops + 1) || !chase.valid) {
     day.Status(
         "{green}  \xAF {lightcyan}{}{green} does not have enough turns left to reach sector "
@@ -144,30 +145,30 @@ bool Pursue(DayContext& day, std::int32_t u, std::int32_t target) {
   }
   if (day.user.Turns <= 0) return false;
   AttemptHomeLine(day, "");
-  FlyHome(day, u, ShowCourse(day, day.user.Sector, day.empire.HomeSector));
+  FlyHome(day, u, CourseHome(day));
   return true;
 }
 
 // Every sector the random jump may land on, counted out: the same even chance as the draws.
-std::int32_t PickOpenSector(DayContext& day) {
+SectorNo PickOpenSector(DayContext& day) {
   const std::int32_t sectors = day.Config().Sectors;
   std::int32_t open = 0;
   for (std::int32_t s = 1; s <= sectors; ++s) {
     if (!Forbidden(day, s)) ++open;
   }
-  if (open == 0) return 0;
+  if (open == 0) return SectorNo{0};
   std::int32_t pick = day.Random(open);
   for (std::int32_t s = 1; s <= sectors; ++s) {
     if (Forbidden(day, s)) continue;
-    if (pick-- == 0) return s;
+    if (pick-- == 0) return SectorNo{s};
   }
-  return 0;
+  return SectorNo{0};
 }
 
 // A jump to any sector of the universe; 0 when none is open to him.
-std::int32_t JumpAnywhere(DayContext& day) {
+SectorNo JumpAnywhere(DayContext& day) {
   for (int draw = 0; draw < kJumpDraws; ++draw) {
-    const std::int32_t c = day.Random(day.Config().Sectors) + 1;
+    const SectorNo c{day.Random(day.Config().Sectors) + 1};
     if (InUniverse(day, c) && !Forbidden(day, c)) return c;
   }
   return PickOpenSector(day);
@@ -189,7 +190,7 @@ bool ReadOwnShip(DayContext& day) {
   return true;
 }
 
-void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s) {
+void MakeWarp(DayContext& day, TraderNo u, SectorNo s) {
   day.user.Sector = static_cast<std::int16_t>(s);
   host::MarkExplored(s, day.user, day.Config().Sectors);
   if (ReadOwnShip(day)) {
@@ -199,12 +200,12 @@ void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s) {
   SpendTurns(day);
   day.Files().WriteUser(u, day.user);
   WarpLine(day, s);
-  ArriveInSector(day, s, u);
+  ArriveInSector(day, u, s);
 }
 
-void ReturnHome(DayContext& day, std::int32_t u) {
+void ReturnHome(DayContext& day, TraderNo u) {
   day.Status("{green}  \xAF {lightcyan}{}{green} returns to his home sector...", Name(day));
-  const Course home = ShowCourse(day, day.user.Sector, day.empire.HomeSector);
+  const Course home = CourseHome(day);
   // Each hop is made only while the turns would still pay for the whole course and one more.
   for (int i = 2; i <= home.hops + 1; ++i) {
     day.Slice();
@@ -216,14 +217,14 @@ void ReturnHome(DayContext& day, std::int32_t u) {
   }
 }
 
-void PursueLimpets(DayContext& day, std::int32_t u) {
+void PursueLimpets(DayContext& day, TraderNo u) {
   day.Status("{green}\xAF Scanning for Activated Limpets belonging to {lightcyan}{}",
              empire::kCouncilName);
   for (std::int32_t j = 1; j <= day.Config().Ships; ++j) {
     day.Slice();
     day.Files().ReadShip(j, day.ship);
     if (!IsPursuitTarget(day, u)) continue;
-    const std::int32_t target = day.ship.Sector;
+    const SectorNo target{day.ship.Sector};
     day.Status(
         "{green}  \xAF Activated Limpet found in Sector {yellow}{}{green}, on Ship "
         "[{yellow}{}{green}]...",
@@ -239,7 +240,7 @@ void PursueLimpets(DayContext& day, std::int32_t u) {
   }
 }
 
-void Hunt(DayContext& day, std::int32_t u) {
+void Hunt(DayContext& day, TraderNo u) {
   day.Status("{green}\xAF {lightcyan}{}{green} goes hunting...", Name(day));
   // Six warps' worth of turns stay for the way home.
   const int warps = day.user.Turns / WarpCost(day) - 6;
@@ -247,15 +248,15 @@ void Hunt(DayContext& day, std::int32_t u) {
     if (WarpCost(day) > day.user.Turns) continue;
     day.Slice();
     if (!SelectWarp(day, u)) break;
-    ArriveInSector(day, day.user.Sector, u);
+    ArriveInSector(day, u, SectorNo{day.user.Sector});
   }
   if (day.user.Turns < 1 || day.user.Sector == day.empire.HomeSector) return;
   AttemptHomeLine(day, "  ");
-  FlyHome(day, u, ShowCourse(day, day.user.Sector, day.empire.HomeSector));
+  FlyHome(day, u, CourseHome(day));
 }
 
-bool SelectWarp(DayContext& day, std::int32_t u) {
-  const std::int32_t from = day.user.Sector;
+bool SelectWarp(DayContext& day, TraderNo u) {
+  const SectorNo from{day.user.Sector};
   // A trader outside the universe (a damaged record) sees no warps and jumps back into it.
   if (InUniverse(day, from)) {
     day.Files().ReadSector(from, day.sector);
@@ -273,9 +274,9 @@ bool SelectWarp(DayContext& day, std::int32_t u) {
   }
   day.Status("");
 
-  std::int32_t c = 0;
+  SectorNo c{0};
   for (int choice = 0; choice < kWarpChoices && c == 0; ++choice) {
-    const std::int32_t pick = ChooseWarp(day);
+    const SectorNo pick = ChooseWarp(day);
     if (pick == 0) break;  // nothing in the universe is open to him
     if (InUniverse(day, pick) && pick != from) c = pick;
   }
@@ -299,7 +300,7 @@ bool SelectWarp(DayContext& day, std::int32_t u) {
   return true;
 }
 
-std::int32_t ChooseWarp(DayContext& day) {
+SectorNo ChooseWarp(DayContext& day) {
   const auto& warps = day.sector.Warps;
   const auto count = static_cast<std::int32_t>(
       std::count_if(warps.begin(), warps.end(), [](std::int16_t w) { return w != 0; }));
@@ -318,8 +319,8 @@ std::int32_t ChooseWarp(DayContext& day) {
     // A warp outside the universe (a damaged sector record) is no way out.
     if (!InUniverse(day, candidate)) candidate = 0;
   } while (candidate == 0 && attempts <= kNeighbourDraws);
-  if (attempts > kNeighbourDraws) candidate = JumpAnywhere(day);
-  return candidate;
+  if (attempts > kNeighbourDraws) return JumpAnywhere(day);
+  return SectorNo{candidate};
 }
 
 }  // namespace dailyrun

@@ -47,7 +47,7 @@ ShipState ClassifyShip(const DayContext& day) {
   return ShipState::Destroyed;
 }
 
-void ScuttlePod(DayContext& day, std::int32_t u) {
+void ScuttlePod(DayContext& day, TraderNo u) {
   host::UserRecord& user = day.user;
   day.Status(
       "{green}\xAF {lightcyan}{}{green}'s in an Escape Pod, [{yellow}{}{green}], Initiating Self "
@@ -65,7 +65,7 @@ void ScuttlePod(DayContext& day, std::int32_t u) {
 }
 
 // A new ship of the initial class at home; false when no ship record is free.
-bool ReplaceShip(DayContext& day, std::int32_t u) {
+bool ReplaceShip(DayContext& day, TraderNo u) {
   host::UserRecord& user = day.user;
   day.Status("{green}\xAF {lightcyan}{}{green}'s Ship was {lightred}destroyed{green}...",
              Name(day));
@@ -97,7 +97,7 @@ void GrantTurns(DayContext& day) {
              Name(day), user.Turns);
 }
 
-void DeleteMessages(DayContext& day, std::int32_t u) {
+void DeleteMessages(DayContext& day, TraderNo u) {
   day.Status("{green}\xAF Deleting {lightcyan}{}{green}'s Messages...", Name(day));
   day.notices.DeleteMessagesTo(u);
 }
@@ -128,7 +128,7 @@ std::string LimpetTaunt() {
 }
 
 // `limpetOwner` was taken before the refit, which clears the ship's Limpet.
-void ScanForLimpet(DayContext& day, std::int32_t u, std::int16_t limpetOwner) {
+void ScanForLimpet(DayContext& day, TraderNo u, std::int16_t limpetOwner) {
   day.Status(
       "{green}\xAF Scanning {lightcyan}{}{green}'s Ship for {lightred}ENEMY {green}Limpet Mines...",
       Name(day));
@@ -148,7 +148,7 @@ void ScanForLimpet(DayContext& day, std::int32_t u, std::int16_t limpetOwner) {
   day.Files().WriteShip(day.user.Ship, day.ship);
 }
 
-void EndDay(DayContext& day, std::int32_t u) {
+void EndDay(DayContext& day, TraderNo u) {
   host::UserRecord& user = day.user;
   // A trader destroyed today stays out until his later day.
   if (user.LastOnDay <= day.Config().Today) user.LastOnDay = day.Config().Today;
@@ -164,7 +164,7 @@ bool HasTurnsToday(const host::UserRecord& user, std::int16_t today) {
   return user.Turns > 0 && user.LastOnDay <= today;
 }
 
-void PlayTrader(DayContext& day, std::int32_t u) {
+void PlayTrader(DayContext& day, TraderNo u) {
   day.Status("");
   if (!MayPlay(day)) return;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "dailyrun/record_scan.h"
 #include "empire/names.h"
@@ -25,10 +26,6 @@ constexpr int kSectorMineCap = 250;
 // What destroying a foreign planet adds to its sector's hazard.
 constexpr int kDestroyedPlanetHazard = 20;
 
-std::string PlanetName(const host::PlanetRecord& planet) {
-  return base::TrimRight(planet.Name.Get());
-}
-
 bool InTerritory(const host::SectorRecord& sector) {
   return sector.Nebula.Get() == kEmpireName;
 }
@@ -42,7 +39,7 @@ std::uint8_t RestockedMines(std::uint8_t mines, std::uint8_t amount) {
 }
 
 // Writes w's uninstall line, creating GRAXIANS.UI when it is missing; 0 or the error number.
-int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebula) {
+int WriteUninstallLine(DayContext& day, SectorNo w, std::string_view oldNebula) {
   empire::UninstallWriter writer;
   int error = writer.OpenAppend(day.ctx.workDir);
   if (error == platform::kFileNotFound) error = writer.Create(day.ctx.workDir);
@@ -55,7 +52,7 @@ int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebu
 // The conversion of w, whose record is in the shared sector buffer. False when its uninstall
 // line could not be written: without that line the uninstaller could never give the sector its
 // old name back, so it stays as it is.
-bool ConvertSector(DayContext& day, std::int32_t w) {
+bool ConvertSector(DayContext& day, SectorNo w) {
   host::SectorRecord& sector = day.sector;
   const std::string old = sector.Nebula.Get();
   const std::string shown = base::TrimRight(old);
@@ -75,12 +72,8 @@ bool ConvertSector(DayContext& day, std::int32_t w) {
   sector.Nebula.Set(kEmpireName);
   sector.Beacon.Set(empire::kEmpireBeacon);
   day.Files().WriteSector(w, sector);
+  day.history.Add(empire::StepEvent("sector_converted", w));
   return true;
-}
-
-// NavHazard + amount, held at 255: a wrap would make the most dangerous sector a safe one.
-void RaiseNavHazard(host::SectorRecord& sector, int amount) {
-  sector.NavHazard = static_cast<std::uint8_t>(std::clamp(sector.NavHazard + amount, 0, 255));
 }
 
 }  // namespace
@@ -149,11 +142,11 @@ void FoundNewPlanet(DayContext& day) {
   const host::GameConfigRecord& config = day.Config();
   day.Status("{green}\xAF Selecting a Sector in {yellow}{}{green} for a new planet...",
              kEmpireName);
-  for (std::int32_t n = 1; n <= config.Sectors; ++n) {
+  for (SectorNo n{1}; n <= config.Sectors; n = SectorNo{n + 1}) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     std::int32_t planets = 0;
-    VisitSector(day, n, day.planet, [&planets](std::int32_t) {
+    VisitSector(day, n, day.planet, [&planets](PlanetNo) {
       ++planets;
       return false;
     });
@@ -172,6 +165,7 @@ void FoundNewPlanet(DayContext& day) {
     day.planet.Owner = day.EmpireOwner();
     day.planet.CreatorName.Set(kCouncilName);
     files.WritePlanet(free, day.planet);
+    day.history.Add(empire::StepEvent("planet_created", n, "planet", free, day.planet.Name.Get()));
     return;
   }
 }
@@ -181,12 +175,12 @@ void DestroyForeignPlanets(DayContext& day) {
   const host::GameConfigRecord& config = day.Config();
   day.Status("{green}  \xAF Scanning {yellow}{}{green} for {lightred}ENEMY{green} planets...",
              kEmpireName);
-  for (std::int32_t n = 1; n <= config.Sectors; ++n) {
+  for (SectorNo n{1}; n <= config.Sectors; n = SectorNo{n + 1}) {
     day.Slice();
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     host::PlanetRecord& planet = day.planet;
-    VisitSector(day, n, planet, [&](std::int32_t p) {
+    VisitSector(day, n, planet, [&](PlanetNo p) {
       // Planets the council created stay, even when a player has claimed them.
       if (planet.CreatorName.Get() == kCouncilName) return false;
       day.Status("{green}    \xAF Destroying planet {magenta}{}{green}...", PlanetName(planet));
@@ -194,7 +188,10 @@ void DestroyForeignPlanets(DayContext& day) {
       // No trader acts in the upkeep: the council destroys the planet and signs the entry.
       day.notices.Journal(empire::HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}",
                                             kCouncilName, PlanetName(planet)));
-      RaiseNavHazard(day.sector, kDestroyedPlanetHazard);
+      day.history.Add(empire::StepEvent("planet_destroyed", n, "planet", p, planet.Name.Get(),
+                                        planet.Owner > 0 ? planet.Owner : 0,
+                                        day.notices.OwnerName(planet.Owner)));
+      day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();
       planet.InUse = 0;
@@ -213,7 +210,7 @@ void ExpandTerritory(DayContext& day) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     for (std::size_t slot = 0; slot < day.sector.Warps.size(); ++slot) {
-      const std::int32_t w = day.sector.Warps[slot];
+      const SectorNo w{day.sector.Warps[slot]};
       // A warp beyond the universe (a damaged record) leads nowhere.
       if (w < 1 || w > config.Sectors) continue;
       files.ReadSector(w, day.sector);

@@ -4,12 +4,12 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/curses_ui.h"
 #include "editor/editor.h"
@@ -34,13 +34,23 @@ constexpr std::string_view kUsage =
     "Ins it is put in at the cursor. Saving moves the old file to GRAXIANS.000,\n"
     "GRAXIANS.001, ...; the new file keeps the old one's permissions.\n"
     "\n"
-    "  -h, --help        show this text\n"
-    "      --version     show the version\n"
+    "  -h, --help, /?, /H  show this text\n"
+    "      --version       show the version\n"
     "  -C, --directory=DIR\n"
-    "                    the module directory, which holds GRAXIANS.INI (the current\n"
-    "                    one by default)\n"
-    "  -K, -NOIDLE       accepted (also after /); they concern the DOS keyboard only\n"
+    "                      the module directory, which holds GRAXIANS.INI\n"
+    "  -K, -NOIDLE         accepted (also after /); they concern the DOS keyboard\n"
+    "                      only\n"
     "\n";
+
+// No -q or --color: the editor needs a terminal. -C names the module directory, as for the
+// other programs.
+const foundation::ProgramHelp kEditorHelp = [] {
+  foundation::ProgramHelp help{"graxcfg", "edits GRAXIANS.INI", ""};
+  help.quietOption = false;
+  help.colourOption = false;
+  help.usage = kUsage;
+  return help;
+}();
 
 }  // namespace
 
@@ -48,43 +58,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   platform::FdOutput out(STDOUT_FILENO);
   platform::FdOutput err(STDERR_FILENO);
-  // Help and version are what was asked for: output that did not arrive is a failure.
-  auto show = [&](std::string_view text) {
-    out.Write(text);
-    if (out.Error() == 0) return 0;
-    err.Write(std::string("graxcfg: cannot write to standard output: ") +
-              std::strerror(out.Error()) + "\n");
-    return 1;
-  };
-  bool options = true;
   foundation::CommandLine line;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (!options || a.empty() || a[0] != '-') continue;  // other arguments are ignored
-    if (a == "--") {
-      options = false;
-    } else if (a == "-C" || a == "--directory") {
-      if (i + 1 >= argc) {
-        err.Write(foundation::UsageErrorText("graxcfg", "option '" + a + "' needs a directory"));
-        return foundation::kUsageExit;
-      }
-      line.directory = argv[++i];
-    } else if (a.starts_with("--directory=")) {
-      line.directory = a.substr(std::strlen("--directory="));
-    } else if (a.starts_with("-C") && !a.starts_with("--")) {
-      line.directory = a.substr(2);
-    } else if (a == "--help" || a == "-h") {
-      return show(std::string(kUsage) + foundation::ExitCodeHelp("graxcfg"));
-    } else if (a == "--version") {
-      return show("graxcfg (graxians) " GRAX_VERSION "\n");
-    } else if (!foundation::IsKeyboardSwitch(a)) {
-      // A mistyped option must not open the editor on the operator's settings.
-      err.Write(foundation::UsageErrorText("graxcfg", "unknown option '" + a + "'"));
-      return foundation::kUsageExit;
-    }
+  if (auto code = foundation::ParseCommandLine(std::vector<std::string>(argv, argv + argc),
+                                               kEditorHelp, line, out, err)) {
+    return *code;
   }
-
-  // As the other programs: the settings of another module directory, and its lock.
   const std::optional<std::filesystem::path> workDir =
       foundation::ModuleDirectory(line, "graxcfg", err);
   if (!workDir) return line.directory ? foundation::kUsageExit : 1;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/colours.h"
+#include "empire/history_schema.h"
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
 #include "foundation/console.h"
@@ -104,8 +105,8 @@ int ErrorOf(const std::error_code& ec, platform::IoOp op) {
 }  // namespace
 
 std::vector<std::string_view> ModuleFilesToKeep() {
-  return {empire::kStateFileName, empire::kUninstallFileName, navigation::kFedSpaceFile,
-          navigation::kSpecialPortFile, navigation::kMaxHopsFile};
+  return {empire::kStateFileName,       empire::kUninstallFileName, navigation::kFedSpaceFile,
+          navigation::kSpecialPortFile, navigation::kMaxHopsFile,   empire::kHistoryFile};
 }
 
 std::vector<KeptFile> FindKeptFiles(const fs::path& moduleDir, std::string_view hostDirectory) {

@@ -176,6 +176,8 @@ std::size_t LinesIn(std::string_view text) {
 }
 
 std::string TextChanges(const std::optional<std::string>& before, const std::string& after) {
+  // A binary file (the history) has no lines to count.
+  if (after.find('\0') != std::string::npos) return before ? "changed" : "created";
   const auto lines = static_cast<std::int64_t>(LinesIn(after));
   if (!before) return "created, " + Count(lines, "line", "lines");
   if (after.size() > before->size() && after.starts_with(*before)) {

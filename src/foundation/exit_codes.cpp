@@ -68,8 +68,11 @@ constexpr ExitCode kTable[] = {
      "TWOPENG.DAT (the daily journal) could not be opened, read or written"},
 
     {kExitNotRecorded, kGraxians,
-     "the day was played (the work is done and kept); its history or its log could not be "
-     "written"},
+     "the day was played (the work is done and kept); its history (GRAXHIST.DB), its "
+     "bulletin or its log could not be written, or a damaged GRAXHIST.DB was set aside and "
+     "a new one started"},
+    {kExitNotRecorded, kGraxinst,
+     "the empire is installed; its season could not be started in the history (GRAXHIST.DB)"},
     {kRunLockedExit, kEngines,
      "another program holds the lock: a program of THE GRAXIANS is at work in this module "
      "directory (GRAXIANS.LCK) or on the same game (GRAXGAME.LCK); nothing was done, run it "

@@ -228,6 +228,7 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
     ctx.quietAlerts = alerts.get();
   }
   ctx.numbers = line.numbers;
+  ctx.texts = line.texts;
   ctx.dryRun = line.dryRun;
   // A quiet run asks nothing of a terminal; an answer on a redirected input still counts.
   platform::ScriptedKeyboard noKeys;

@@ -69,6 +69,8 @@ struct EngineContext {
   std::vector<std::string> args;  // command-line arguments without the program name
   // The program's number options given on the command line, by name (CommandLine::numbers).
   std::map<std::string, std::int64_t, std::less<>> numbers;
+  // Its text options, by name (CommandLine::texts).
+  std::map<std::string, std::string, std::less<>> texts;
   bool dryRun = false;  // --dry-run given; the program's main runs it on a copy
   // A dry run's changes after the settings are read (its copy of the game, no backup).
   std::function<void(ModuleSettings&)> adjustSettings;

@@ -341,7 +341,7 @@ bool HostFiles::ReadConfig() {
   if (m.config.Today == 0) {
     m.config.Today = m.config.StartDay;
     // The program must not run on a day the file does not hold.
-    if (WriteConfig()) return false;
+    if (!WriteConfig()) return false;
   }
   return true;
 }
@@ -355,7 +355,7 @@ bool HostFiles::WriteConfig() {
   if (int e = file.OpenOrCreate(m.workingDir, name)) {
     m.pending = e;
     CheckIo("Creating " + name);
-    return true;
+    return false;
   }
   std::array<std::uint8_t, GameConfigRecord::kSize> bytes;
   m.config.Encode(bytes);
@@ -365,9 +365,9 @@ bool HostFiles::WriteConfig() {
   if (e) {
     m.pending = e;
     CheckIo("Writing " + name);
-    return true;
+    return false;
   }
-  return file.Close() != 0;
+  return file.Close() == 0;
 }
 
 void HostFiles::OpenUsers() {

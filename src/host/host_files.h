@@ -74,8 +74,8 @@ class HostFiles {
   HostFiles& operator=(const HostFiles&) = delete;
 
   // TWCFIG.DAT. ReadConfig: true on success (the caller ends with exit code 1 on false), which
-  // includes writing back a Today of 0 as StartDay. WriteConfig: true when an error was
-  // reported; the file is on the disk when it returns false.
+  // includes writing back a Today of 0 as StartDay. WriteConfig: true on success, when the
+  // file is on the disk; false when an error was reported.
   bool ReadConfig();
   bool WriteConfig();
   GameConfigRecord& Config();

@@ -186,11 +186,11 @@ TEST_F(HostFilesTest, FailedConfigWriteKeepsTheOldFile) {
   const std::string before = Get("twcfig.dat");
   files->Config().MaxCorpMembers = 6;
   platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT"});
-  EXPECT_TRUE(files->WriteConfig());
+  EXPECT_FALSE(files->WriteConfig());
   EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "Writing TW\\TWCFIG.DAT"));
   EXPECT_EQ(Get("twcfig.dat"), before);
   screen_.Clear();
-  EXPECT_FALSE(files->WriteConfig());
+  EXPECT_TRUE(files->WriteConfig());
   EXPECT_EQ(screen_.Text(), "");
   EXPECT_EQ(FromBytes<GameConfigRecord>(Get("twcfig.dat"), 0).MaxCorpMembers, 6);
 }
