@@ -82,7 +82,8 @@ constexpr ExitCode kTable[] = {
      "directory (GRAXIANS.LCK) as the editor saved, and the editor was then left without "
      "saving; nothing was saved"},
     {kBackupFailedExit, kEngines,
-     "the backup into GRAXBACK (or a dry run's copy) could not be made; nothing was written"},
+     "the backup into GRAXBACK (or the copy of a dry run or a simulation) could not be made; "
+     "nothing was written"},
     {kUnableToContinueExit, kGraxians,
      "the space lanes could not be prepared (FEDSPACE.DAT, 0&9PORTS.DAT or MAXHOPS.DAT could "
      "not be written)"},
