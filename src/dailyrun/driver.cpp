@@ -87,6 +87,11 @@ void RunUpkeep(DayContext& day) {
 
 void PlayTraders(DayContext& day) {
   for (std::int32_t u = 1; u <= day.Config().Users; ++u) {
+    // Between two traders the files are whole: a game kept waiting too long gets them here.
+    if (day.ctx.guard.TimeToGiveWay()) {
+      foundation::GiveWayToTheGame(
+          day.ctx, "the day stops here, between two traders; the next run carries on.");
+    }
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.

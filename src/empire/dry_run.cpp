@@ -14,6 +14,7 @@
 #include "foundation/cli.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
+#include "foundation/run_locks.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -276,6 +277,10 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
   platform::StringOutput unused;
   const std::string hostDirectory =
       host::HostFiles(realDir, pathToTW, unused, ctx.clock).Directory();
+  // No program of the module may be at work on the game meanwhile: it holds the files under
+  // lease, and the copy's opens would have it believe the game asked for them.
+  foundation::RunLocks locks;
+  if (!locks.LockGame(name, realDir, hostDirectory, err)) return foundation::kRunLockedExit;
   // A game directory that is not there stays missing, so the copy fails as the real run would.
   if (platform::ResolveDosPath(realDir, hostDirectory + "TWCFIG.DAT").error !=
       platform::kPathNotFound) {
@@ -294,8 +299,11 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
     files.push_back({f, copy});
   }
 
+  locks.Release();
+
   // The same program on the copy: its module directory and its game directory, no backup.
   ctx.dryRun = false;
+  ctx.guardGameFiles = false;
   ctx.workDir = moduleCopy;
   ctx.parameterDir = realDir;
   ctx.adjustSettings = [game = gameCopy.string()](foundation::ModuleSettings& s) {
@@ -304,6 +312,7 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
   };
   const int code = run(ctx);
   ctx.workDir = realDir;
+  ctx.guardGameFiles = true;
 
   const std::vector<std::string> changes = DescribeChanges(files);
   foundation::Console summary(out,

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_leases.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -208,7 +210,7 @@ int RecordFile::OpenResolved(const fs::path& base, std::string_view name, int fl
   if (int e = InjectedError(op, path_)) return e;
   if (resolved.error == kPathNotFound) return kPathNotFound;
   if (resolved.error == kFileNotFound && mustExist) return kFileNotFound;
-  int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = OpenFile(path_, flags, 0666);
   if (fd < 0) return DosErrorFromErrno(errno, op);
   fd_ = fd;
   written_ = false;
@@ -236,7 +238,7 @@ int RecordFile::Reopen() {
   }
   position_ = 0;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
-  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = OpenFile(path_, O_RDWR);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   fd_ = fd;
   written_ = false;
@@ -602,7 +604,7 @@ int RenameDosFile(const fs::path& base, std::string_view from, std::string_view 
 
 int CopyFileTo(const fs::path& from, const fs::path& to) {
   if (int e = InjectedError(IoOp::Open, from)) return e;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = OpenFile(from, O_RDONLY);
   if (in < 0) return DosErrorFromErrno(errno, IoOp::Open);
   struct stat st;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -613,11 +615,14 @@ int CopyFileTo(const fs::path& from, const fs::path& to) {
   const int out = error ? -1 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (!error && out < 0) error = DosErrorFromErrno(errno, IoOp::Create);
   char buffer[65536];
+  // By offset: the source may share its open (and its position) with the run's own handles.
+  off_t offset = 0;
   while (error == 0) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    const ssize_t n = ::pread(in, buffer, sizeof buffer, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = DosErrorFromErrno(errno, IoOp::Read);
     if (n <= 0) break;
+    offset += n;
     if ((error = InjectedError(IoOp::Write, to)) != 0) break;
     for (ssize_t done = 0; done < n && error == 0;) {
       const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
