@@ -29,8 +29,10 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "Exit codes: 0 done (also when today is not a day to run); 1 no game configuration,\n"
     "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
     "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
-    "not be made; 97 another program of THE GRAXIANS is at work here or on the game;\n"
-    "2 to 11 a host file failed.\n",
+    "not be made; 97 another program of THE GRAXIANS is at work here or on the game,\n"
+    "or another process (the game) has one of its files open; 95 the game asked for\n"
+    "its files during the run and the day stopped between two traders (the next run\n"
+    "carries on); 2 to 11 a host file failed.\n",
 };
 
 namespace {

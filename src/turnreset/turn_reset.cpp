@@ -18,8 +18,8 @@ const foundation::ProgramHelp kTurnResetHelp{
     "and kept; none changes what the program does.\n"
     "Exit codes: 0 done; 1 the game configuration could not be read; 98 the backup\n"
     "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
-    "here or on the game; host file errors end the program with that file's code\n"
-    "(TWUSER.DAT 9).\n",
+    "here or on the game, or another process (the game) has one of its files open;\n"
+    "host file errors end the program with that file's code (TWUSER.DAT 9).\n",
     "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {

@@ -35,7 +35,8 @@ const foundation::ProgramHelp kUninstallerHelp = {
     "Exit codes: 0 removed; 1 no game configuration, or neither GRAXIANS.DAT nor\n"
     "GRAXIANS.UI; 99 a module file could not be deleted (delete it by hand); 98 the\n"
     "backup into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at\n"
-    "work here or on the game; 2 to 11 a host file failed.\n",
+    "work here or on the game, or another process (the game) has one of its files\n"
+    "open; 2 to 11 a host file failed.\n",
     "[NAME:VALUE]... | @FILE",
     true,
 };
