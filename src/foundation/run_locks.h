@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/exit_codes.h"
 #include "platform/run_lock.h"
 
 namespace platform {
@@ -14,9 +15,6 @@ class Output;
 }
 
 namespace foundation {
-
-// Exit code of a program that found another one at work (or could not make its lock file).
-inline constexpr int kRunLockedExit = 97;
 
 inline constexpr std::string_view kModuleLockName = "GRAXIANS.LCK";
 // Beside the host files; a name of its own, as the game directory may be the module's.
@@ -33,6 +31,10 @@ class RunLocks {
   // says why.
   bool LockGame(std::string_view program, const std::filesystem::path& moduleDir,
                 std::string_view hostDirectory, platform::Output& err);
+  // The same for a program that only reads the game's files (a dry run's copy): no lock file
+  // is made where none is.
+  bool LockGameToRead(std::string_view program, const std::filesystem::path& moduleDir,
+                      std::string_view hostDirectory, platform::Output& err);
   void Release();
 
  private:

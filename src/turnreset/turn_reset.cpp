@@ -13,13 +13,10 @@ using empire::kEmpireLoginText;
 
 const foundation::ProgramHelp kTurnResetHelp{
     "graxturn",
-    "Gives every Graxian trader its full turns for today and marks it as last on yesterday.",
+    "gives every Graxian trader its full turns for today and marks it as last on "
+    "yesterday",
     "Arguments NAME:VALUE, or the lines of a parameter file named after @, are read\n"
-    "and kept; none changes what the program does.\n"
-    "Exit codes: 0 done; 1 the game configuration could not be read; 98 the backup\n"
-    "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
-    "here or on the game, or another process (the game) has one of its files open;\n"
-    "host file errors end the program with that file's code (TWUSER.DAT 9).\n",
+    "and kept; none changes what the program does.\n",
     "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {
