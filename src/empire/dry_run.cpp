@@ -294,6 +294,7 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
   }
   std::vector<ComparedFile> files;
   for (const KeptFile& f : FindKeptFiles(realDir, hostDirectory)) {
+    if (f.keptFor == KeptFor::Reading) continue;  // the copy's run keeps a log of its own
     const fs::path copy = (f.game ? gameCopy : moduleCopy) /
                           (f.exists ? f.path.filename() : fs::path(std::string(f.name)));
     if (f.exists) {

@@ -153,7 +153,7 @@ WorldView ReadWorldView(const fs::path& moduleDir) {
           Trim(Decode<host::CorpRecord>(corp, static_cast<std::size_t>(w.corp)).Name.Get());
     }
   }
-  const std::int16_t empireOwner = w.installed ? EmpireOwnerCode(w.corp) : 0;
+  const std::int16_t empireOwner = w.installed ? host::CorpOwnerCode(w.corp) : 0;
   auto owner = [&](std::int16_t code) {
     if (code == 0) return Owner::None;
     return w.installed && code == empireOwner ? Owner::Empire : Owner::Player;

@@ -52,8 +52,8 @@ void ResetTurns(foundation::EngineContext& ctx) {
 }
 
 void TurnResetBody(foundation::EngineContext& ctx) {
-  empire::BackUpBeforeWriting(ctx, kTurnResetHelp.name);
   ctx.Files().OpenAll();
+  empire::BackUpBeforeWriting(ctx, kTurnResetHelp.name);
   ResetTurns(ctx);
   ctx.Files().CloseAll();
 }

@@ -66,8 +66,11 @@ TEST(FileLeases, KeepOtherProcessesOutButNotThisOne) {
   platform::FileView view;
   ASSERT_TRUE(view.Map(dir.Path() / "A.DAT", 4096));
   EXPECT_EQ(view.Data()[0], 'X');
-  ASSERT_EQ(platform::CopyFileTo(dir.Path() / "A.DAT", dir.Path() / "copy"), 0);
-  EXPECT_EQ(dir.Read("copy"), "Xaaa");
+  // Copied twice, whole each time: the copies share the lease's open and its position.
+  for (const char* copy : {"copy1", "copy2"}) {
+    ASSERT_EQ(platform::CopyFileTo(dir.Path() / "A.DAT", dir.Path() / copy), 0);
+    EXPECT_EQ(dir.Read(copy), "Xaaa") << copy;
+  }
   ASSERT_EQ(a.Reopen(), 0);
   // A file of the set the run creates is leased from then on.
   platform::RecordFile c(1);
