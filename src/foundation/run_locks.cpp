@@ -9,8 +9,8 @@ namespace foundation {
 namespace {
 
 bool Take(platform::RunLock& lock, std::string_view program, const std::filesystem::path& file,
-          std::string_view what, platform::Output& err, bool create = true) {
-  const platform::RunLock::Result result = create ? lock.Take(file) : lock.TakeIfThere(file);
+          std::string_view what, platform::Output& err) {
+  const platform::RunLock::Result result = lock.Take(file);
   if (result == platform::RunLock::Result::Taken) return true;
   err.Write(LockRefusal(program, result, lock.Error(), file, what));
   return false;
@@ -44,14 +44,6 @@ bool RunLocks::LockGame(std::string_view program, const std::filesystem::path& m
       platform::ResolveDosPath(moduleDir, std::string(hostDirectory) + std::string(kGameLockName));
   if (file.error == platform::kPathNotFound) return true;
   return Take(game_, program, file.path, "the game's files", err);
-}
-
-bool RunLocks::LockGameToRead(std::string_view program, const std::filesystem::path& moduleDir,
-                              std::string_view hostDirectory, platform::Output& err) {
-  const platform::DosPath file =
-      platform::ResolveDosPath(moduleDir, std::string(hostDirectory) + std::string(kGameLockName));
-  if (file.error != 0) return true;  // nobody has made it: nobody holds it
-  return Take(game_, program, file.path, "the game's files", err, false);
 }
 
 void RunLocks::Release() {

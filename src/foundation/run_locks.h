@@ -31,10 +31,6 @@ class RunLocks {
   // says why.
   bool LockGame(std::string_view program, const std::filesystem::path& moduleDir,
                 std::string_view hostDirectory, platform::Output& err);
-  // The same for a program that only reads the game's files (a dry run's copy): no lock file
-  // is made where none is.
-  bool LockGameToRead(std::string_view program, const std::filesystem::path& moduleDir,
-                      std::string_view hostDirectory, platform::Output& err);
   void Release();
 
  private:
