@@ -6,6 +6,9 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/dates.h"
 #include "foundation/banner.h"
@@ -64,6 +67,41 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   }
   return dir;
 }
+
+// A quiet run's screen and error lines in the order they were written: all of it goes to
+// stderr when the run fails, only the error lines when it succeeds.
+class QuietTranscript {
+ public:
+  platform::Output& Screen() { return screen_; }
+  platform::Output& Errors() { return errors_; }
+  std::string Text(bool screenToo) const {
+    std::string s;
+    for (const auto& [error, text] : parts_) {
+      if (error || screenToo) s += text;
+    }
+    return s;
+  }
+
+ private:
+  class Part : public platform::Output {
+   public:
+    Part(QuietTranscript& t, bool error) : t_(t), error_(error) {}
+    void Write(std::string_view bytes) override {
+      if (!t_.parts_.empty() && t_.parts_.back().first == error_) {
+        t_.parts_.back().second.append(bytes);
+      } else {
+        t_.parts_.emplace_back(error_, std::string(bytes));
+      }
+    }
+
+   private:
+    QuietTranscript& t_;
+    bool error_;
+  };
+  std::vector<std::pair<bool, std::string>> parts_;
+  Part screen_{*this, false};
+  Part errors_{*this, true};
+};
 
 }  // namespace
 
@@ -186,8 +224,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
   } catch (const platform::ProgramExit& stop) {
     code = stop.code;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%.*s: run-time failure: %s\n", static_cast<int>(program.name.size()),
-                 program.name.data(), e.what());
+    errors.Write(std::string(program.name) + ": run-time failure: " + e.what() + "\n");
     code = kRuntimeFailureExit;
   }
   ctx.exitHandlers.RunAll();
@@ -217,12 +254,14 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   if (!workDir) return line.directory ? kUsageExit : 1;
 
   // Quiet: the screen is drawn as plain lines into memory, for a run that fails.
-  platform::StringOutput transcript;
+  QuietTranscript transcript;
   std::unique_ptr<Console> console =
-      line.quiet ? std::make_unique<Console>(transcript, ConsoleOptions{ConsoleMode::Plain, false,
-                                                                        platform::LocaleIsUtf8()})
-                 : Console::ForStdout(line.colour);
+      line.quiet
+          ? std::make_unique<Console>(transcript.Screen(), ConsoleOptions{ConsoleMode::Plain, false,
+                                                                          platform::LocaleIsUtf8()})
+          : Console::ForStdout(line.colour);
   EngineContext ctx(*workDir, line.args, *clock, *random, *console);
+  if (line.quiet) ctx.errors = &transcript.Errors();
   std::unique_ptr<Console> alerts;
   if (line.quiet) {
     alerts = std::make_unique<Console>(
@@ -236,7 +275,7 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   platform::ScriptedKeyboard noKeys;
   if (line.quiet && platform::IsTerminal(0)) ctx.SetKeyboard(&noKeys);
   const int code = run(ctx);
-  if (line.quiet && code != 0) err.Write(transcript.Text());
+  if (line.quiet) err.Write(transcript.Text(code != 0));
   return code;
 }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +272,61 @@ TEST_F(CommandLines, QuietRunsKeepTheirScreenForAFailure) {
   EXPECT_EQ(refused.out, "");
   EXPECT_TRUE(Contains(refused.err, "Uninstall file: GRAXIANS.UI found.")) << refused.err;
   EXPECT_TRUE(Contains(refused.err, "INSTALLATION UTILITY")) << refused.err;
+}
+
+// Through a pipe or from cron an error report also goes to stderr, naming the files as the
+// disk spells them (the directory is "tw"), or as the sysop wrote them where there is none.
+TEST_F(CommandLines, ErrorReportsGoToStandardErrorWithTheNamesOnDisk) {
+  struct Case {
+    const char* path;     // PathToTW
+    const char* missing;  // removed from the game's directory
+    std::string operation;
+  };
+  const Case cases[] = {
+      {"TW", "twcfig.dat", "Opening tw\\TWCFIG.DAT"},
+      {"Tw/Elsewhere/", nullptr, "Opening tw/Elsewhere/TWCFIG.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const fs::path dir = root.Path() / ("case-" + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::copy(mod, dir, fs::copy_options::recursive);
+    WriteBytes(dir / "GRAXIANS.INI", std::string("\r\n[GLOBAL]\r\nPathToTW=") + c.path + "\r\n");
+    if (c.missing != nullptr) {
+      for (const auto& e : fs::directory_iterator(dir / "tw")) {
+        std::string name = e.path().filename().string();
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name == c.missing) fs::remove(e.path());
+      }
+    }
+    const std::string report =
+        "**ERROR** [" + std::string(c.missing ? "2] - File not found." : "3] - Path not found.") +
+        "\nThis error occurred: " + c.operation + "\n";
+    const Result r = Execute({"graxturn", {}, dir}, scratch);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Contains(r.out, report)) << r.out;
+    EXPECT_EQ(r.err, report);
+  }
+}
+
+// A quiet run that fails tells its story on stderr in the order it happened: the settings
+// were read before the game's lock was found taken.
+TEST_F(CommandLines, QuietFailureKeepsTheOrderOfEvents) {
+  Install();
+  const fs::path lock = mod / "tw" / "GRAXGAME.LCK";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Result r = Go({"graxturn", {"-q"}});
+  ::close(fd);
+  EXPECT_EQ(r.code, 97);
+  EXPECT_EQ(r.out, "");
+  const std::size_t settings = r.err.find("Reading GRAXIANS.INI...");
+  const std::size_t refused = r.err.find("graxturn: another program of THE GRAXIANS is at work");
+  ASSERT_NE(settings, std::string::npos) << r.err;
+  ASSERT_NE(refused, std::string::npos) << r.err;
+  EXPECT_LT(settings, refused) << r.err;
+  EXPECT_EQ(r.err.find("graxturn: another program", refused + 1), std::string::npos) << r.err;
 }
 
 // On a terminal a quiet run does not ask: the question would stand on no screen.
