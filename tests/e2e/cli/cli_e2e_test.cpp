@@ -178,6 +178,14 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
     }
   }
 
+  // Every program words a usage error alike.
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+    const std::string name = program;
+    EXPECT_EQ(Go({program, {"-x"}}).err,
+              name + ": unknown option '-x'\nTry '" + name + " --help' for more information.\n");
+  }
+
   // The DOS way of asking for help.
   for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg"}) {
     for (const V& args : {V{"/?"}, V{"/K", "/h"}, V{"/H", "foo"}}) {
@@ -362,6 +370,42 @@ TEST_F(CommandLines, QuietRunOnATerminalAsksNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
   EXPECT_EQ(shown, "");
   EXPECT_EQ(ReadBytes(mod / "MAXHOPS.DAT"), "255\r\n");
+}
+
+// What twdump shows on a terminal, with NO_COLOR set or not.
+std::string DumpOnATerminal(const fs::path& dir, bool noColour) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return "forkpty failed";
+  if (pid == 0) {
+    if (noColour) {
+      ::setenv("NO_COLOR", "1", 1);
+    } else {
+      ::unsetenv("NO_COLOR");
+    }
+    const std::string program = std::string(GRAX_BIN_DIR) + "/twdump";
+    ::execl(program.c_str(), program.c_str(), dir.c_str(), "journal", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string shown;
+  for (;;) {
+    char buf[4096];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the program has ended
+    shown.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  ::waitpid(pid, nullptr, 0);
+  return shown;
+}
+
+// twdump colours the journal's texts on a terminal, unless NO_COLOR says no.
+TEST_F(CommandLines, TwdumpHonoursNoColor) {
+  const std::string coloured = DumpOnATerminal(mod / "tw", false);
+  const std::string plain = DumpOnATerminal(mod / "tw", true);
+  EXPECT_TRUE(Contains(coloured, "\x1b[0;96m")) << coloured;
+  EXPECT_TRUE(Contains(plain, "#0 ")) << plain;
+  EXPECT_FALSE(Contains(plain, "\x1b[")) << plain;
 }
 
 // -C names the module directory as make -C does; a relative one is taken from where the
