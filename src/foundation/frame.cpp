@@ -68,39 +68,43 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   return dir;
 }
 
-// A quiet run's screen and error lines in the order they were written: all of it goes to
-// stderr when the run fails, only the error lines when it succeeds.
+// A quiet run's screen, error and alert lines in the order they were written: the screen and
+// the errors go to stderr when the run fails, the errors and the alerts (lines of the screen a
+// sysop must read anyway) when it succeeds.
 class QuietTranscript {
  public:
   platform::Output& Screen() { return screen_; }
   platform::Output& Errors() { return errors_; }
-  std::string Text(bool screenToo) const {
+  platform::Output& Alerts() { return alerts_; }
+  std::string Text(bool failed) const {
     std::string s;
-    for (const auto& [error, text] : parts_) {
-      if (error || screenToo) s += text;
+    for (const auto& [kind, text] : parts_) {
+      if (kind == Kind::Errors || (kind == Kind::Screen) == failed) s += text;
     }
     return s;
   }
 
  private:
+  enum class Kind { Screen, Errors, Alerts };
   class Part : public platform::Output {
    public:
-    Part(QuietTranscript& t, bool error) : t_(t), error_(error) {}
+    Part(QuietTranscript& t, Kind kind) : t_(t), kind_(kind) {}
     void Write(std::string_view bytes) override {
-      if (!t_.parts_.empty() && t_.parts_.back().first == error_) {
+      if (!t_.parts_.empty() && t_.parts_.back().first == kind_) {
         t_.parts_.back().second.append(bytes);
       } else {
-        t_.parts_.emplace_back(error_, std::string(bytes));
+        t_.parts_.emplace_back(kind_, std::string(bytes));
       }
     }
 
    private:
     QuietTranscript& t_;
-    bool error_;
+    Kind kind_;
   };
-  std::vector<std::pair<bool, std::string>> parts_;
-  Part screen_{*this, false};
-  Part errors_{*this, true};
+  std::vector<std::pair<Kind, std::string>> parts_;
+  Part screen_{*this, Kind::Screen};
+  Part errors_{*this, Kind::Errors};
+  Part alerts_{*this, Kind::Alerts};
 };
 
 }  // namespace
@@ -265,7 +269,7 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   std::unique_ptr<Console> alerts;
   if (line.quiet) {
     alerts = std::make_unique<Console>(
-        err, ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
+        transcript.Alerts(), ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
     ctx.quietAlerts = alerts.get();
   }
   ctx.numbers = line.numbers;
