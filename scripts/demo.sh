@@ -74,6 +74,14 @@ echo
 echo "-- the latest daily journal entries"
 "$bin/twdump" tw journal | tail -n 12
 echo
+echo "-- the players' bulletin after the last day (GRAXNEWS.TXT; GRAXNEWS.ANS has the colours)"
+tr -d '\r' <GRAXNEWS.TXT
+echo
+echo "-- the empire's standing after the first and the last day (GRAXHIST.DB)"
+sqlite3 -header -column GRAXHIST.DB \
+  "SELECT day, game_day, territory_sectors AS sectors, planets, fighters, mines, traders_alive
+   FROM days WHERE day IN ((SELECT min(day) FROM days), (SELECT max(day) FROM days))"
+echo
 echo "The run log is demo/GRAXIANS.LOG (iconv -f CP437 demo/GRAXIANS.LOG shows its markers)."
 echo "Play the next day: cd demo && ../build/bin/graxians"
 echo "Remove the empire: cd demo && ../build/bin/graxunin"

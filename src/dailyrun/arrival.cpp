@@ -22,7 +22,7 @@ void FirePhoton(Arrival& arrival) {
   if (!day.Settings().AllowPhotons || arrival.Sector().Nebula.Get() == empire::kEmpireName) {
     return;
   }
-  const std::int16_t corp = TraderCorpOwner(day);
+  const std::int16_t corp = host::CorpOwnerCode(arrival.Trader().Corp);
   int foreign = 0;
   VisitSector(day, arrival.where, arrival.Planet(), [&](PlanetNo) {
     const host::PlanetRecord& planet = arrival.Planet();
@@ -250,6 +250,7 @@ Arrival ArriveInSector(DayContext& day, TraderNo who, SectorNo where) {
   Arrival arrival(day, who, where);
   // A sector number from a damaged warp entry is not entered.
   if (!ValidSector(day, where)) return arrival;
+  day.history.At(who, arrival.Name(), where);
   if (ValidShip(day, day.user.Ship)) day.Files().ReadShip(day.user.Ship, day.ship);
   day.Files().ReadSector(where, day.sector);
 

@@ -76,6 +76,8 @@ void DefeatPilot(Arrival& arrival, TraderNo pilotNumber, host::UserRecord& pilot
   pilot.KilledBy = static_cast<std::int16_t>(arrival.who);
   pilot.TimesDestroyed = static_cast<std::uint8_t>(pilot.TimesDestroyed + 1);
   day.Files().WriteUser(pilotNumber, pilot);
+  day.history.Add(empire::StepEvent("trader_destroyed", 0, "trader", pilotNumber, pilot.Name.Get(),
+                                    pilotNumber, pilot.Name.Get()));
 }
 
 enum class Fight { Next, EndArrival };
@@ -84,6 +86,7 @@ Fight FightShip(Arrival& arrival, ShipNo j, host::ShipRecord& victim) {
   DayContext& day = arrival.day;
   host::ShipRecord& ship = arrival.Ship();
   const std::int16_t code = victim.Owner;
+  day.history.Target("ship", j, victim.Name.Get());
   AttackSound(day);
   const VictimOwner owner = OwnerOf(day, code);
   if (owner.Known()) {
@@ -180,6 +183,7 @@ void RetreatHome(Arrival& arrival) {
 
 void Invade(Arrival& arrival, PlanetNo p) {
   const host::PlanetRecord& planet = arrival.Planet();
+  arrival.day.history.Target("planet", p, planet.Name.Get());
   arrival.Line(
       "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {green}planet "
       "{magenta}{}{green}, [{yellow}{}{green}]... ",
@@ -365,6 +369,7 @@ void DestroyStarport(Arrival& arrival) {
     return;
   }
   day.Files().ReadPort(port, day.port);
+  day.history.Target("port", port, day.port.Name.Get());
   if (day.Random(100) + 1 > day.Settings().DestroyPortOdds || !host::PortActive(day.port)) return;
 
   AttackSound(day);
@@ -411,7 +416,7 @@ void ClaimPlanet(Arrival& arrival, PlanetNo p) {
       PlanetName(planet), p);
   arrival.Notify(&empire::Notices::NotifyPlanetCaptured, planet.Owner, arrival.Name(),
                  planet.Name.Get());
-  planet.Owner = TraderCorpOwner(arrival.day);
+  planet.Owner = host::CorpOwnerCode(arrival.Trader().Corp);
   arrival.day.Files().WritePlanet(p, planet);
   arrival.Line(
       "{green}      \xAF {lightcyan}{}{green}{lightred} Captured {green} planet "

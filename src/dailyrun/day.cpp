@@ -10,10 +10,12 @@ namespace dailyrun {
 DayContext::DayContext(foundation::EngineContext& engine)
     : ctx(engine),
       navigator(empire::MakeNavigator(engine.console)),
-      notices(engine.Files(), engine.console, engine.clock) {}
+      notices(engine.Files(), engine.console, engine.clock) {
+  notices.SetHistory(&history);
+}
 
 std::int16_t DayContext::EmpireOwner() const {
-  return empire::EmpireOwnerCode(empire.Corp);
+  return host::CorpOwnerCode(empire.Corp);
 }
 
 }  // namespace dailyrun

@@ -9,6 +9,7 @@
 
 #include "base/markup.h"
 #include "dailyrun/record_numbers.h"
+#include "empire/history.h"
 #include "empire/notices.h"
 #include "empire/state_file.h"
 #include "foundation/frame.h"
@@ -45,6 +46,8 @@ struct DayContext {
 
   RecordScan scan = RecordScan::Indexed;
 
+  // The day's events, for the history and the bulletin; the notices add theirs.
+  empire::DayHistory history;
   empire::Notices notices;
 
   // Who plays an empire trader's day in the trader loop; empty: PlayTrader. Tests set it to

@@ -6,6 +6,7 @@
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/names.h"
 #include "empire/space_lane_setup.h"
 #include "foundation/exit_codes.h"
@@ -65,6 +66,7 @@ void CheckEmpireState(DayContext& day) {
 
 void RunUpkeep(DayContext& day) {
   const foundation::ModuleSettings& s = day.Settings();
+  day.history.At(0, empire::kCouncilName, 0);
   RestockEmpirePlanets(day);
   if (s.AllowCitadelUpgrades) UpgradeCitadels(day);
   RestockSectorDefences(day);
@@ -88,6 +90,7 @@ void PlayTraders(DayContext& day) {
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    day.history.At(u, day.user.Name.Get(), day.user.Sector);
     playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
       day.playTrader(day, u);
@@ -125,12 +128,21 @@ void DailyRunBody(DayContext& day) {
   day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   CheckEmpireState(day);
   empire::CheckEmpireIsHere(day.Files(), day.empire, ctx.console);
-  // A day off changes no host record and needs no backup.
-  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
+  // A day off changes no host record and needs no backup; a night that cannot play has
+  // stopped above, before its backup could rotate a good one out.
+  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   PrepareNavigation(day);
   RunDay(day);
-  day.Files().CloseAll();
+  // A day off has nothing to record. The record closes the host files first.
+  if (!ctx.settings.RunToday) {
+    day.Files().CloseAll();
+    return;
+  }
+  if (const int recorded = empire::RecordPlayedDay(ctx, day.empire, day.history); recorded != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(recorded);
+  }
 }
 
 foundation::EngineProgram DailyRunProgram() {

@@ -5,8 +5,10 @@
 
 #include "base/colours.h"
 #include "base/text.h"
+#include "empire/history.h"
 #include "foundation/console.h"
 #include "host/host_files.h"
+#include "host/record_helpers.h"
 #include "host/records.h"
 #include "host/stamps.h"
 #include "host/tables.h"
@@ -103,6 +105,35 @@ std::string Notices::Stamps() const {
   return HostPaint("{c2}{}", AtStamp());
 }
 
+std::string Notices::OwnerName(std::int32_t owner) {
+  if (owner > 0) {
+    if (owner > files_.Config().Users) return {};
+    host::UserRecord trader{};
+    files_.ReadUser(owner, trader);
+    return TrimRight(trader.Name.Get());
+  }
+  if (const auto corp = host::CorpOfOwner(static_cast<std::int16_t>(owner))) {
+    host::CorpRecord record{};
+    files_.ReadCorp(*corp, record);
+    return TrimRight(record.Name.Get());
+  }
+  return {};
+}
+
+void Notices::Record(std::string_view kind, std::int32_t owner, std::string_view victimType,
+                     std::string_view victimName, std::int64_t amount, std::int32_t sector) {
+  if (history_ == nullptr) return;
+  DayEvent e;
+  e.kind = kind;
+  e.sector = sector;
+  e.victimType = victimType;
+  e.victimName = TrimRight(victimName);
+  e.player = owner > 0 ? owner : 0;
+  e.playerName = OwnerName(owner);
+  e.amount = amount;
+  history_->Add(std::move(e));
+}
+
 void Notices::Status(std::string_view text) {
   console_.Status("{green}{}", text);
 }
@@ -115,6 +146,7 @@ void Notices::SendToTrader(std::int32_t from, std::int32_t to, std::string_view 
   rec.Date.Set(Date());
   rec.Text.Set(text.substr(0, kNoticeLength));
   files_.AddMessage(rec);
+  if (history_ != nullptr) history_->CountMessage();
 }
 
 void Notices::SendToCorporation(std::int32_t from, std::int32_t owner, std::string_view text) {
@@ -124,7 +156,7 @@ void Notices::SendToCorporation(std::int32_t from, std::int32_t owner, std::stri
     files_.ReadUser(i, trader);
     // Corp 0 is no corporation: an owner field holding -10 (no code the host game writes)
     // must not reach every trader outside a corporation.
-    if (trader.Corp != 0 && -10 - static_cast<std::int32_t>(trader.Corp) == owner) {
+    if (trader.Corp != 0 && host::CorpOwnerCode(trader.Corp) == owner) {
       SendToTrader(from, i, text);
     }
   }
@@ -140,6 +172,7 @@ void Notices::SendToOwner(std::int32_t from, std::int32_t owner, std::string_vie
 
 void Notices::Journal(std::string_view text) {
   files_.AppendJournal(text.substr(0, kNoticeLength));
+  if (history_ != nullptr) history_->CountJournalEntry();
 }
 
 void Notices::Notice(std::string_view status, std::int32_t from, std::int32_t owner,
@@ -157,6 +190,7 @@ void Notices::JournalEntry(std::string_view status, std::string_view text) {
 
 void Notices::NotifyPlanetDestroyed(std::int32_t owner, std::string_view actorName,
                                     std::string_view planet) {
+  Record("planet_destroyed", owner, "planet", planet, 0);
   const std::string a = TrimRight(actorName), p = TrimRight(planet);
   Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner,
          HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}{c2} with an {c12}atomic "
@@ -168,6 +202,7 @@ void Notices::NotifyPlanetDestroyed(std::int32_t owner, std::string_view actorNa
 
 void Notices::NotifyPlanetCaptured(std::int32_t owner, std::string_view actorName,
                                    std::string_view planet) {
+  Record("planet_claimed", owner, "planet", planet, 0);
   const std::string text = HostPaint("{c11}{}{c140} CAPTURED {c2} the planet {c5}{}{}",
                                      TrimRight(actorName), TrimRight(planet), Stamps());
   Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner, text);
@@ -175,12 +210,14 @@ void Notices::NotifyPlanetCaptured(std::int32_t owner, std::string_view actorNam
 }
 
 void Notices::NotifyLimpetActivated(std::int32_t owner, std::int32_t sector) {
+  Record("other", owner, "", "", 0, sector);
   Notice("        \xAF Sending Message to Limpet Owner... ", -3, owner,
          HostPaint("{c2}Limpet mine activated in {c14}{}{}", sector, Stamps()));
 }
 
 void Notices::NotifyMinesDisrupted(std::int32_t owner, std::string_view actorName,
                                    std::int32_t count, std::int32_t sector) {
+  Record("battle", owner, "", "", count, sector);
   Notice("      \xAF Sending Mines Disrupted Message to Mine Owner... ", 0, owner,
          HostPaint("{c11}{}{c12} disrupted {c14}{}{c2} of your mines in sector {c14}{}",
                    TrimRight(actorName), count, sector));
@@ -188,6 +225,7 @@ void Notices::NotifyMinesDisrupted(std::int32_t owner, std::string_view actorNam
 
 void Notices::NotifyMineDamage(std::int32_t owner, std::string_view actorName, int shipClass,
                                std::int32_t sector, std::int32_t amount) {
+  Record("battle", owner, "", "", amount, sector);
   Notice("      \xAF Sending Damage Message to Mine Owner... ", 0, owner,
          HostPaint("{c2}Your mines in sector {c14}{}{c2} did {c12}{}{c2} points damage to "
                    "{c11}{}{c2}'s {}{}{}",
@@ -197,6 +235,7 @@ void Notices::NotifyMineDamage(std::int32_t owner, std::string_view actorName, i
 
 void Notices::NotifyMineKill(std::int32_t owner, std::string_view actorName, int shipClass,
                              std::int32_t sector) {
+  Record("empire_trader_lost", owner, "", "", 0, sector);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + StoredClass(shipClass);
   Notice("      \xAF Sending Ship Destroyed Message to Mine Owner... ", 0, owner,
@@ -209,6 +248,7 @@ void Notices::NotifyMineKill(std::int32_t owner, std::string_view actorName, int
 
 void Notices::NotifyQuasarBlast(std::int32_t owner, std::string_view actorName,
                                 std::string_view planet, std::int32_t amount, CannonLevel level) {
+  Record("battle", owner, "planet", planet, amount);
   const std::string a = TrimRight(actorName);
   Notice("      \xAF Sending Quasar Message to Planet Owner... ", 0, owner,
          HostPaint("{c2}Quasar Cannon on planet {c5}{}{c12} blasted {c11}{}{c2} for {c12}{}{c2} "
@@ -221,6 +261,7 @@ void Notices::NotifyQuasarBlast(std::int32_t owner, std::string_view actorName,
 
 void Notices::NotifyQuasarKill(std::int32_t owner, std::string_view actorName,
                                std::string_view planet, int shipClass) {
+  Record("empire_trader_lost", owner, "planet", planet, 0);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + StoredClass(shipClass);
   Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
@@ -233,6 +274,7 @@ void Notices::NotifyQuasarKill(std::int32_t owner, std::string_view actorName,
 
 void Notices::NotifyFighterDamage(std::int32_t owner, std::string_view actorName, int shipClass,
                                   std::int32_t sector, std::int32_t amount) {
+  Record("battle", owner, "", "", amount, sector);
   Notice("      \xAF Sending Fighter Attack Message to Fighter Owner... ", -2, owner,
          HostPaint("{c2}Your fighters in sector {c14}{}{c2} did {c12}{}{c2} points damage to "
                    "{c11}{}{c2}'s {}{}{}",
@@ -242,6 +284,7 @@ void Notices::NotifyFighterDamage(std::int32_t owner, std::string_view actorName
 
 void Notices::NotifyFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
                                 std::int32_t sector) {
+  Record("empire_trader_lost", owner, "", "", 0, sector);
   Notice("      \xAF Sending Ship Destroyed Message to Fighter Owner... ", -3, owner,
          HostPaint("{c2}Your fighters in sector {c14}{}{c140} DESTROYED {c11}{}{c2}'s {}{}", sector,
                    TrimRight(actorName), ClassColour(shipClass), StoredClass(shipClass)));
@@ -249,6 +292,7 @@ void Notices::NotifyFighterKill(std::int32_t owner, std::string_view actorName, 
 
 void Notices::NotifyFightersLost(std::int32_t owner, std::string_view actorName,
                                  std::int32_t count) {
+  Record("battle", owner, "", "", count);
   Notice("      \xAF Sending Fighters Destroyed Message to Fighter Owner... ", -2, owner,
          HostPaint("{c11}{}{c140} DESTROYED {c14}{}{c2} of your fighters{}", TrimRight(actorName),
                    count, AtStamp()));
@@ -256,6 +300,7 @@ void Notices::NotifyFightersLost(std::int32_t owner, std::string_view actorName,
 
 void Notices::NotifyShipDestroyed(std::int32_t owner, std::string_view actorName,
                                   std::string_view victimName, int victimClass) {
+  Record("ship_destroyed", owner, "ship", "", 0);
   const std::string a = TrimRight(actorName);
   const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
   Notice("      \xAF Sending Destroyed Ship Message to Ship Owner... ", 0, owner,
@@ -267,6 +312,7 @@ void Notices::NotifyShipDestroyed(std::int32_t owner, std::string_view actorName
 
 void Notices::NotifyAttackerDestroyed(std::int32_t owner, std::string_view actorName, int shipClass,
                                       std::string_view victimName, int victimClass) {
+  Record("empire_trader_lost", owner, "ship", "", 0);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
   const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
@@ -281,6 +327,7 @@ void Notices::NotifyAttackerDestroyed(std::int32_t owner, std::string_view actor
 
 void Notices::NotifyPlanetInvaded(std::int32_t owner, std::string_view actorName,
                                   std::string_view planet) {
+  Record("other", owner, "planet", planet, 0);
   const std::string head =
       HostPaint("{c11}{}{c140} invaded {c5}{}", TrimRight(actorName), TrimRight(planet));
   Notice("      \xAF Sending Planet Attack Message to Planet Owner... ", 0, owner, head + Stamps());
@@ -289,6 +336,7 @@ void Notices::NotifyPlanetInvaded(std::int32_t owner, std::string_view actorName
 
 void Notices::NotifyShieldsDestroyed(std::int32_t owner, std::string_view actorName,
                                      std::int32_t amount, std::string_view planet) {
+  Record("battle", owner, "planet", planet, amount);
   Notice("      \xAF Sending Planetary Shields Destroyed Message to Planet Owner... ", 0, owner,
          HostPaint("{c11}{}{c140} DESTROYED {c14}{}{c2} shields on {c5}{}{}", TrimRight(actorName),
                    Amount(amount), TrimRight(planet), Stamps()));
@@ -296,6 +344,7 @@ void Notices::NotifyShieldsDestroyed(std::int32_t owner, std::string_view actorN
 
 void Notices::NotifyPlanetFightersLost(std::int32_t owner, std::string_view actorName,
                                        std::int32_t amount, std::string_view planet) {
+  Record("battle", owner, "planet", planet, amount);
   Notice("      \xAF Sending Fighters Destroyed Message to Planet Owner... ", 0, owner,
          HostPaint("{c11}{}{c140} DESTROYED {c14}{}{c2} of your fighters on planet {c5}{}{}",
                    TrimRight(actorName), Amount(amount), TrimRight(planet), Stamps()));
@@ -303,6 +352,7 @@ void Notices::NotifyPlanetFightersLost(std::int32_t owner, std::string_view acto
 
 void Notices::NotifyPlanetFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
                                       std::string_view planet) {
+  Record("empire_trader_lost", owner, "planet", planet, 0);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
   Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
@@ -316,22 +366,26 @@ void Notices::NotifyPlanetFighterKill(std::int32_t owner, std::string_view actor
 // --- Journal entries only -------------------------------------------------------------------
 
 void Notices::JournalSelfDestruct(std::string_view actorName) {
+  Record("other", 0, "", "", 0);
   JournalEntry("      \xAF Writing Self Destruct Message to Daily Journal... ",
                HostPaint("{c11}{}{c2} self-destructed{}", TrimRight(actorName), AtStamp()));
 }
 
 void Notices::JournalPortDestroyed(std::string_view actorName, std::int32_t sector) {
+  Record("port_destroyed", 0, "port", "", 0, sector);
   JournalEntry("      \xAF Writing Port Destroyed Message to Daily Journal... ",
                HostPaint("{c11}{}{c140} DESTROYED{c2} the Star Port in sector {c14}{}{}",
                          TrimRight(actorName), sector, Stamps()));
 }
 
 void Notices::JournalPhotonLaunch(std::string_view actorName) {
+  Record("other", 0, "", "", 0);
   JournalEntry({}, HostPaint("{c11}{}{c2} launched a Photon Missle somewhere{}",
                              TrimRight(actorName), AtStamp()));
 }
 
 void Notices::JournalHazardLoss(std::string_view actorName, int shipClass) {
+  Record("empire_trader_lost", 0, "", "", 0);
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
                HostPaint("{c11}{}{c2}'s {}{}{c2} was {c140}destroyed{c2} by collision with a "
                          "Navigational Hazzard!",
@@ -339,18 +393,21 @@ void Notices::JournalHazardLoss(std::string_view actorName, int shipClass) {
 }
 
 void Notices::JournalFedAttack(std::string_view actorName) {
+  Record("other", 0, "ship", "", 0);
   JournalEntry("      \xAF Writing Ship Attack Message to Daily Journal... ",
                HostPaint("{c11}{}{c2} attacked someone in the Federation{}", TrimRight(actorName),
                          AtStamp()));
 }
 
 void Notices::JournalRadiation(std::string_view actorName, std::string_view victimName) {
+  Record("battle", 0, "ship", "", 0);
   JournalEntry("      \xAF Writing Radiation Damage Message to Daily Journal... ",
                HostPaint("{c11}{}{c2} took radiation damage attacking {c11}{}",
                          TrimRight(actorName), TrimRight(victimName)));
 }
 
 void Notices::JournalRetreat(std::string_view actorName, std::string_view planet) {
+  Record("other", 0, "planet", planet, 0);
   JournalEntry("      \xAF Writing Retreat Message to Daily Journal... ",
                HostPaint("{c11}{}{c2} was defeated invading {c5}{}", TrimRight(actorName),
                          TrimRight(planet)));

@@ -68,17 +68,22 @@ constexpr ExitCode kTable[] = {
      "TWOPENG.DAT (the daily journal) could not be opened, read or written"},
 
     {kExitNotRecorded, kGraxians,
-     "the day was played (the work is done and kept); its history or its log could not be "
-     "written"},
+     "the day was played (the work is done and kept); its history (GRAXHIST.DB), its "
+     "bulletin or its log could not be written, or a damaged GRAXHIST.DB was set aside and "
+     "a new one started"},
+    {kExitNotRecorded, kGraxinst,
+     "the empire is installed; its season could not be started in the history (GRAXHIST.DB)"},
     {kRunLockedExit, kEngines,
      "another program holds the lock: a program of THE GRAXIANS is at work in this module "
      "directory (GRAXIANS.LCK) or on the same game (GRAXGAME.LCK); nothing was done, run it "
      "again when the other one has ended"},
     {kRunLockedExit, kGraxcfg,
      "another program held the lock: a program of THE GRAXIANS was at work in this module "
-     "directory (GRAXIANS.LCK) as the editor saved; nothing was saved"},
+     "directory (GRAXIANS.LCK) as the editor saved, and the editor was then left without "
+     "saving; nothing was saved"},
     {kBackupFailedExit, kEngines,
-     "the backup into GRAXBACK (or a dry run's copy) could not be made; nothing was written"},
+     "the backup into GRAXBACK (or the copy of a dry run or a simulation) could not be made; "
+     "nothing was written"},
     {kUnableToContinueExit, kGraxians,
      "the space lanes could not be prepared (FEDSPACE.DAT, 0&9PORTS.DAT or MAXHOPS.DAT could "
      "not be written)"},

@@ -44,8 +44,8 @@ std::string TwoDigits(int n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
-// The module directory: DIR of -C (relative to the working directory), or the working
-// directory. Nothing when it cannot be used (reported on err).
+}  // namespace
+
 std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
                                                      std::string_view program,
                                                      platform::Output& err) {
@@ -67,6 +67,8 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   }
   return dir;
 }
+
+namespace {
 
 // A quiet run's screen, error and alert lines in the order they were written: the screen and
 // the errors go to stderr when the run fails, the errors and the alerts (lines of the screen a
@@ -211,9 +213,14 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.files->SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
     if (!ctx.files->ReadConfig()) platform::EndProgram(kFailureExit);
     if (ctx.settings.EnableLogging) {
-      ctx.console.OpenLog(platform::ResolveDosPath(ctx.workDir, kLogFileName).path,
-                          program.startNewLog, LogDateText(ctx.files->Config().Today),
-                          LogTimeText(ctx.clock.Now()));
+      const std::filesystem::path log = platform::ResolveDosPath(ctx.workDir, kLogFileName).path;
+      const std::string date = LogDateText(ctx.files->Config().Today);
+      const std::string time = LogTimeText(ctx.clock.Now());
+      if (program.startNewLog) {
+        ctx.console.Log().OpenHeld(log, date, time);
+      } else {
+        ctx.console.OpenLog(log, false, date, time);
+      }
     }
 
     body(ctx);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,10 @@ struct EngineContext;
 // What sets one engine program's frame apart.
 struct EngineProgram {
   std::string_view name;
-  bool subtitle = false;        // "  INSTALLATION UTILITY" in the banner
-  bool startNewLog = false;     // the installer starts a fresh log
+  bool subtitle = false;  // "  INSTALLATION UTILITY" in the banner
+  // The installer's log replaces the old one once the installation goes ahead (RunLog's
+  // StartNew); a run that ends before appends to it.
+  bool startNewLog = false;
   bool readParameters = false;  // NAME:VALUE / @file arguments (uninstaller, turn reset)
   // RunToday on Fridays and RestockToday before the settings; light grey at the end.
   bool dailyRun = false;
@@ -117,6 +120,12 @@ struct EngineContext {
   platform::Speaker* speaker_ = nullptr;
   std::unique_ptr<platform::Speaker> ownSpeaker_;
 };
+
+// The module directory: DIR of -C (relative to the working directory), or the working
+// directory. Nothing when it cannot be used (reported on err, naming `program`).
+std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
+                                                     std::string_view program,
+                                                     platform::Output& err);
 
 // Runs the program's body inside the frame and returns the exit code.
 int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,

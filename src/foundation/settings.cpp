@@ -48,7 +48,7 @@ std::string Cut(std::string_view s, std::size_t n) {
   return std::string(s.substr(0, n));
 }
 
-enum class Kind { Path, Number, Bool, Mode, Days, Password, Backups };
+enum class Kind { Path, Number, Bool, Mode, Days, Password, Backups, Bulletin };
 
 // Every key in the order the writer writes it: (section, key, kind, engine field, editor
 // field). Fields the engine handles by hand are nullptr on its side.
@@ -111,6 +111,7 @@ void ForEachKey(F&& f) {
   GRAX_KEY("SHIPS", Number, BestShipClass);
   GRAX_KEY("LOGGING", Bool, EnableLogging);
   GRAX_KEY("LOGGING", Bool, ANSIInLog);
+  GRAX_KEY("LOGGING", Bulletin, BulletinFile);
   GRAX_KEY("MISCELLANEOUS", Bool, KillMessages);
   GRAX_KEY("MISCELLANEOUS", Number, AllowAllToPlay);
   GRAX_KEY("MISCELLANEOUS", Bool, AllowFedSpace);
@@ -155,10 +156,6 @@ std::string PasswordOf(std::string_view value) {
 bool IniParseBool(std::string_view value) {
   const std::string v = platform::UpcaseText(value);
   return v == "TRUE" || v == "YES" || v == "Y" || v == "1" || v == "ON";
-}
-
-std::int32_t IniParseNumber(std::string_view value) {
-  return TextToLong(value);
 }
 
 bool IniFile::IniOpen(const std::filesystem::path& name, bool plainFileOnly) {
@@ -234,6 +231,12 @@ bool IniFile::IniFindKey(std::string_view key) {
   return false;
 }
 
+bool IniFile::IniHasKey(std::string_view section, std::string_view key) {
+  if (!open_) return false;
+  pos_ = 0;
+  return IniFindSection(section) && IniFindKey(key);
+}
+
 std::string IniFile::IniGetValue(std::string_view section, std::string_view key) {
   if (!open_) return {};
   pos_ = 0;
@@ -254,7 +257,8 @@ IniWriter::~IniWriter() {
 bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
   error_ = 0;
-  file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
+  // A new settings file is private: it holds the empire's password.
+  file_ = like != nullptr ? platform::CreateLike(name, *like) : platform::CreatePrivate(name);
   ok_ = file_ != nullptr;
   if (!ok_) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   return ok_;
@@ -356,12 +360,15 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
           }
         } else {
           using T = std::remove_cvref_t<decltype(settings.*engine)>;
-          if constexpr (std::is_same_v<T, bool>) {
+          if constexpr (std::is_same_v<T, std::string>) {
+            // Only a key that is there can turn the bulletin off.
+            if (ini.IniHasKey(section, key)) settings.*engine = v;
+          } else if constexpr (std::is_same_v<T, bool>) {
             settings.*engine = IniParseBool(v);
           } else if (kind == Kind::Backups) {
             settings.*engine = static_cast<T>(BackupsOf(v));
           } else {
-            settings.*engine = Narrow<T>(IniParseNumber(v));
+            settings.*engine = Narrow<T>(TextToLong(v));
           }
         }
       });
@@ -409,6 +416,9 @@ bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir
             case Kind::Password:
               settings.*editor = PasswordOf(v);
               break;
+            case Kind::Bulletin:
+              if (ini.IniHasKey(section, key)) settings.*editor = v;
+              break;
             default:  // path, fighter mode: as read
               settings.*editor = v;
               break;
@@ -416,7 +426,7 @@ bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir
         } else if (kind == Kind::Backups) {
           settings.*editor = static_cast<T>(BackupsOf(v));
         } else {
-          settings.*editor = Narrow<T>(IniParseNumber(v));
+          settings.*editor = Narrow<T>(TextToLong(v));
         }
       });
   windows.CloseStatus();

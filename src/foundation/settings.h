@@ -32,6 +32,10 @@ inline constexpr std::size_t kPathToTWLength = 79;
 inline constexpr std::uint16_t kDefaultBackupsToKeep = 7;
 inline constexpr std::uint16_t kMostBackupsToKeep = 999;
 
+// The bulletin's name when the file has no BulletinFile; a BulletinFile that is there and
+// empty turns the bulletin off.
+inline constexpr std::string_view kDefaultBulletinFile = "GRAXNEWS";
+
 // DroppedFighterMode codes.
 inline constexpr std::uint8_t kFighterModeDefensive = 0;
 inline constexpr std::uint8_t kFighterModeToll = 1;
@@ -115,6 +119,8 @@ struct ModuleSettings {
 
   bool EnableLogging = true;
   bool ANSIInLog = true;
+  // The players' bulletin's file name without its .ANS / .TXT; empty: no bulletin.
+  std::string BulletinFile = std::string(kDefaultBulletinFile);
   std::uint8_t AllowAllToPlay = 6;
   bool EnableTimeSlices = false;
   bool EnablePathCalculations = true;
@@ -193,6 +199,7 @@ struct EditorSettings {
 
   std::string EnableLogging = "Y";
   std::string ANSIInLog = "Y";
+  std::string BulletinFile = std::string(kDefaultBulletinFile);
 
   std::string KillMessages = "Y";
   std::uint8_t AllowAllToPlay = 6;
@@ -209,9 +216,8 @@ struct EditorSettings {
   bool operator==(const EditorSettings&) const = default;
 };
 
-// Value encodings of the file.
+// Value encodings of the file; a number reads as base::TextToLong reads it.
 bool IniParseBool(std::string_view value);
-std::int32_t IniParseNumber(std::string_view value);
 
 // The parser: one file, a current section, key and value. The file's lines are held as read
 // (each cut to 255 characters); every lookup rescans from the first line.
@@ -230,6 +236,8 @@ class IniFile {
   std::string IniGetValue(std::string_view section, std::string_view key);
   // The same in the case it was written in (the value above is upper-cased).
   std::string IniGetText(std::string_view section, std::string_view key);
+  // Whether the key is there at all (with a value or without).
+  bool IniHasKey(std::string_view section, std::string_view key);
 
   const std::string& Section() const { return section_; }
   const std::string& Key() const { return key_; }
@@ -249,7 +257,8 @@ class IniFile {
 class IniWriter {
  public:
   ~IniWriter();
-  // With like, the new file gets its permissions and owner before anything is written.
+  // With like, the new file gets its permissions and owner before anything is written;
+  // without, it is private (mode 0600).
   bool IniCreate(const std::filesystem::path& name, const platform::FileAccess* like = nullptr);
   // An empty line, then "[" + name + "]".
   bool IniWriteSection(std::string_view name);

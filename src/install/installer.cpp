@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/notices.h"
 #include "empire/roster.h"
 #include "empire/space_lane_setup.h"
@@ -247,8 +248,8 @@ void InstallerBody(InstallContext& in) {
     platform::EndProgram(foundation::kFailureExit);
   }
 
-  empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
   in.Files().OpenAll();
+  empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
 
   empire::LaneContext lanes{
       in.navigator, in.lanes,       in.Files(),  ctx.settings,
@@ -283,6 +284,12 @@ void InstallerBody(InstallContext& in) {
   }
   in.Files().CloseAll();
   in.Status("{white}\xAF INSTALATION COMPLETE...");
+  // The installation stands whether or not its history can be written.
+  const empire::EmpireState state = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  if (const int code = empire::RecordNewSeason(ctx, state); code != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(code);
+  }
 }
 
 foundation::EngineProgram InstallerProgram() {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <string_view>
 
+#include "base/text.h"
 #include "foundation/settings.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +23,11 @@ struct LookupCase {
   std::string expected;
 };
 
+// A case is shown by its words (in the test list too), not as its bytes.
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class IniLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(IniLookup, FindsTheValueTheFileGives) {
@@ -31,6 +40,15 @@ TEST_P(IniLookup, FindsTheValueTheFileGives) {
 }
 
 const std::string kLong300(300, 'x');
+
+// The case's words as its test name ("plain key" is "plain_key"), not its bytes.
+std::string CaseName(const ::testing::TestParamInfo<LookupCase>& info) {
+  std::string name;
+  for (const char c : std::string_view(info.param.what)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Quirks, IniLookup,
@@ -73,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"a line is cut at 255 characters", "[G]\r\nP=" + kLong300 + "\r\n", "G", "P",
                    std::string(253, 'X')},
         LookupCase{"a key beyond the 255th character is not seen",
-                   "[G]\r\n" + std::string(255, ' ') + "P=1\r\n", "G", "P", ""}));
+                   "[G]\r\n" + std::string(255, ' ') + "P=1\r\n", "G", "P", ""}),
+    CaseName);
 
 TEST(IniFile, UnopenedOrMissingFileGivesEmptyValues) {
   TempDir dir;
@@ -115,11 +134,11 @@ TEST(IniEncodings, Booleans) {
 }
 
 TEST(IniEncodings, Numbers) {
-  EXPECT_EQ(foundation::IniParseNumber(" 1 2 "), 12);
-  EXPECT_EQ(foundation::IniParseNumber("-250"), -250);
-  EXPECT_EQ(foundation::IniParseNumber("12a"), 0);
-  EXPECT_EQ(foundation::IniParseNumber(""), 0);
-  EXPECT_EQ(foundation::IniParseNumber("1000000"), 1000000);
+  EXPECT_EQ(base::TextToLong(" 1 2 "), 12);
+  EXPECT_EQ(base::TextToLong("-250"), -250);
+  EXPECT_EQ(base::TextToLong("12a"), 0);
+  EXPECT_EQ(base::TextToLong(""), 0);
+  EXPECT_EQ(base::TextToLong("1000000"), 1000000);
 }
 
 TEST(IniWriter, LinesSectionsAndBlanks) {
