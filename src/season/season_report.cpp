@@ -239,7 +239,7 @@ std::string MapSvg(const TerritoryMap& map) {
       Num(map.height) +
       "\" role=\"img\" aria-label=\"Territory map\">\n<title>Territory map</title>\n"
       "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-      "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+      "markerUnits=\"userSpaceOnUse\" markerWidth=\"9\" markerHeight=\"9\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
       "fill=\"#6b7280\"/></marker></defs>\n<g class=\"warps\">\n";
   for (const MapWarp& w : map.warps) {
     const MapSector* a = map.Find(w.from);
@@ -332,8 +332,8 @@ std::string LegendSvg() {
       "<svg id=\"map-legend\" xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"110\" "
       "viewBox=\"0 0 760 110\" role=\"img\" aria-label=\"Legend\"><title>Legend</title>";
   s += "<defs><marker id=\"arrow-legend\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-       "markerWidth=\"7\" "
-       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+       "markerUnits=\"userSpaceOnUse\" "
+       "markerWidth=\"9\" markerHeight=\"9\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
        "fill=\"#6b7280\"/></marker></defs>";
   std::size_t i = 0;
   auto place = [&](const std::string& shape, const std::string& label) {
