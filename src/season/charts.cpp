@@ -10,7 +10,7 @@ namespace season {
 namespace {
 
 constexpr double kWidth = 440, kHeight = 220;
-constexpr double kLeft = 56, kRight = 14, kTop = 30, kBottom = 40;
+constexpr double kLeft = 56, kRight = 24, kTop = 30, kBottom = 40;
 
 std::string Num(double v) {
   char b[32];

@@ -19,9 +19,9 @@ namespace fixture {
 inline constexpr const char* kChromium = "/usr/bin/chromium";
 
 struct BrowserRun {
-  int code = -1;      // -1: it did not end in time, or was killed
-  std::string out;    // --dump-dom: the DOM as HTML
-  std::string log;    // standard error (console messages with --enable-logging)
+  int code = -1;    // -1: it did not end in time, or was killed
+  std::string out;  // --dump-dom: the DOM as HTML
+  std::string log;  // standard error (console messages with --enable-logging)
 };
 
 // Runs chromium headless on `file` with `extra` arguments (--dump-dom, --screenshot=...).

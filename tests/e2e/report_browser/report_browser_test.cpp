@@ -26,11 +26,11 @@ using fixture::ReadBytes;
 using fixture::Universe;
 
 int RunIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-        const std::string& clock = "2026-12-22T03:00:00") {
-  return fixture::ExecBuilt(dir, program, args,
-                            {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=1",
-                             "GRAXIANS_CLOCK=" + clock},
-                            dir / ".out");
+          const std::string& clock = "2026-12-22T03:00:00") {
+  return fixture::ExecBuilt(
+      dir, program, args,
+      {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=1", "GRAXIANS_CLOCK=" + clock},
+      dir / ".out");
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -116,7 +116,8 @@ class ReportBrowser : public ::testing::Test {
     // Names with markup and escape sequences in the records the report shows.
     Universe u(1, 1, 1, 1);
     u.Read(root / "tw");
-    const int corp = std::stoi(ReadBytes(root / "GRAXIANS.DAT").substr(ReadBytes(root / "GRAXIANS.DAT").find('\n') + 1));
+    const int corp = std::stoi(
+        ReadBytes(root / "GRAXIANS.DAT").substr(ReadBytes(root / "GRAXIANS.DAT").find('\n') + 1));
     u.corps[static_cast<std::size_t>(corp)].Name.Set(kImg);
     bool renamed = false;
     for (auto& t : u.users) {
@@ -137,7 +138,8 @@ class ReportBrowser : public ::testing::Test {
         std::string cfg = ReadBytes(root / "tw/TWCFIG.DAT");
         auto c = fixture::RecordAt<host::GameConfigRecord>(cfg, 0);
         ++c.Today;
-        fixture::WriteBytes(root / "tw/TWCFIG.DAT", fixture::Encode(c) + cfg.substr(host::GameConfigRecord::kSize));
+        fixture::WriteBytes(root / "tw/TWCFIG.DAT",
+                            fixture::Encode(c) + cfg.substr(host::GameConfigRecord::kSize));
         ASSERT_EQ(RunIn(root, "graxturn", {"-q"}, clock), 0);
       }
       const int code = RunIn(root, "graxians", {"-q"}, clock);
@@ -171,7 +173,8 @@ TEST_F(ReportBrowser, TheDomHoldsEverySectorOfTheNeighbourhoodAndNothingANameMad
     EXPECT_TRUE(Has(run.out, "id=\"sector-" + std::to_string(s) + "\"")) << s;
   }
   std::size_t drawn = 0;
-  for (std::size_t at = 0; (at = run.out.find("id=\"sector-", at)) != std::string::npos; ++at) ++drawn;
+  for (std::size_t at = 0; (at = run.out.find("id=\"sector-", at)) != std::string::npos; ++at)
+    ++drawn;
   EXPECT_EQ(drawn, sectors.size());
   // The names are in the page as text; the browser made no element or attribute of them.
   EXPECT_TRUE(Has(run.out, "&lt;script&gt;console.error('ran')&lt;/script&gt;"));
