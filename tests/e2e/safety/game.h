@@ -4,7 +4,9 @@
 // stdout and stderr apart, seed and clock fixed, a watchdog against a run that hangs. A run
 // can also be stopped after its n-th write and let go on later, or killed there.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,8 +99,9 @@ class Game {
 
 struct Options {
   std::vector<std::string> args;
-  std::vector<std::string> env;  // NAME=VALUE besides the fixed ones
-  bool killable = false;         // the test build of the program
+  std::vector<std::string> env;    // NAME=VALUE besides the fixed ones
+  bool killable = false;           // the test build of the program
+  bool withoutLeaseRight = false;  // CAP_LEASE dropped: root may lease only the files it owns
 };
 
 inline std::vector<std::string> Environment(const Options& o) {
@@ -145,6 +148,7 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
     if (in < 0 || o1 < 0 || o2 < 0 || ::dup2(in, 0) < 0 || ::dup2(o1, 1) < 0 || ::dup2(o2, 2) < 0) {
       ::_exit(126);
     }
+    if (o.withoutLeaseRight && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) ::_exit(125);
     ::alarm(kWatchdog);  // kept across execve: a run that hangs is ended
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
