@@ -523,7 +523,7 @@ TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
 
 // The module's own settings, which the original had no field for, on the screen after the
 // original ten; the password is shown as stars.
-TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordAndTheBackups) {
+TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordTheBackupsAndTheBulletin) {
   WriteBytes(Ini(), CrLfText(FixtureLines()));
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
@@ -541,8 +541,8 @@ TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordAndTheBackups) {
   EXPECT_TRUE(t.WaitFor("[******··]")) << t.Screen();
   t.Keys("Down C-u");
   t.Type("12");
-  t.Keys("Down");
-  t.Type("daily");
+  t.Keys("Down C-u");
+  t.Type("DAILY");
   t.Keys("F10");
   Choose(t, at, kSave);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
