@@ -9,11 +9,13 @@
 
 #include "base/dates.h"
 #include "foundation/banner.h"
+#include "foundation/exit_codes.h"
 #include "foundation/run_locks.h"
 #include "foundation/sound.h"
 #include "host/records.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "platform/io_error.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
@@ -63,6 +65,13 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
     return std::nullopt;
   }
   return dir;
+}
+
+// Another program at work is 97; a lock file that cannot be made is the directory's own
+// failure, `failedExit`.
+void StopUnlessTaken(platform::RunLock::Result lock, int failedExit) {
+  if (lock == platform::RunLock::Result::Busy) platform::EndProgram(kRunLockedExit);
+  if (lock == platform::RunLock::Result::Failed) platform::EndProgram(failedExit);
 }
 
 }  // namespace
@@ -136,13 +145,13 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
   try {
     SetUpDates(ctx.clock);
     ctx.exitHandlers.Install([&ctx] { ctx.console.Finish(); });
-    if (!locks.LockModule(program.name, ctx.workDir, errors)) platform::EndProgram(kRunLockedExit);
+    StopUnlessTaken(locks.LockModule(program.name, ctx.workDir, errors), kModuleLockFailedExit);
     ctx.environment = DetectEnvironment();
     // A log still open when the program ends any other way gets its footer here.
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
     if (program.readParameters) {
       ctx.parameters = ReadParameters(
-          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, ctx.console);
+          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, errors);
     }
     ctx.timer.InitTimer();
     ctx.exitHandlers.Install([&ctx] { ctx.timer.RestoreTimer(); });
@@ -155,9 +164,8 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
     ctx.files = std::make_unique<host::HostFiles>(ctx.workDir, ctx.settings.PathToTW, ctx.console,
                                                   ctx.clock);
-    if (!locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
-      platform::EndProgram(kRunLockedExit);
-    }
+    StopUnlessTaken(locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors),
+                    kGameLockFailedExit);
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
 
@@ -186,6 +194,13 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     code = kRuntimeFailureExit;
   }
   ctx.exitHandlers.RunAll();
+  if (const int lost = ctx.console.Log().Failure(); lost != 0 && code == 0) {
+    errors.Write(std::string(program.name) +
+                 ": the work is done and kept; its log could not be written: " +
+                 ctx.console.Log().Path().string() + ": [" + std::to_string(lost) + "] " +
+                 std::string(platform::IoErrorText(lost)) + "\n");
+    code = kExitNotRecorded;
+  }
   return code;
 }
 

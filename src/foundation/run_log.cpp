@@ -1,7 +1,11 @@
 #include "foundation/run_log.h"
 
+#include <cerrno>
+
 #include "base/colours.h"
 #include "foundation/console.h"
+#include "platform/io_error.h"
+#include "platform/plain_files.h"
 
 namespace foundation {
 
@@ -15,13 +19,22 @@ RunLog::~RunLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void RunLog::Failed(int error) {
+  if (failure_ == 0) failure_ = error;
+}
+
 bool RunLog::Open(const std::filesystem::path& path, bool startNew, std::string_view dateText,
                   std::string_view timeText) {
   if (file_ != nullptr) return true;
+  path_ = path;
+  int error = 0;
   std::FILE* f = nullptr;
-  if (!startNew) f = std::fopen(path.c_str(), "ab");
-  if (f == nullptr) f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
+  if (!startNew) f = platform::OpenRegularForWriting(path, true, &error);
+  if (f == nullptr) f = platform::OpenRegularForWriting(path, false, &error);
+  if (f == nullptr) {
+    Failed(error);
+    return false;
+  }
   file_ = f;
   Write(LightBlue() + SeparatorLine, true);
   Write(Yellow() + std::string(dateText) + Green() + " - " + Yellow() + std::string(timeText),
@@ -33,7 +46,7 @@ bool RunLog::Open(const std::filesystem::path& path, bool startNew, std::string_
 void RunLog::Close() {
   if (file_ == nullptr) return;
   Write(LightBlue() + SeparatorLine + Grey(), true);
-  std::fclose(file_);  // a failed close loses the tail; the run goes on
+  if (std::fclose(file_) != 0) Failed(platform::DosErrorFromErrno(errno, platform::IoOp::Close));
   file_ = nullptr;
 }
 
@@ -51,9 +64,9 @@ void RunLog::Write(std::string_view text, bool newline) {
     }
   }
   if (newline) line += "\r\n";
-  if (!line.empty()) {
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+  if (!line.empty() &&
+      (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)) {
+    Failed(platform::DosErrorFromErrno(errno, platform::IoOp::Write));
   }
   std::clearerr(file_);
 }

@@ -244,9 +244,13 @@ IniWriter::~IniWriter() {
 bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
   error_ = 0;
-  file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
+  if (like != nullptr) {
+    file_ = platform::CreateLike(name, *like);
+    if (file_ == nullptr) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
+  } else {
+    file_ = platform::OpenRegularForWriting(name, false, &error_);
+  }
   ok_ = file_ != nullptr;
-  if (!ok_) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   return ok_;
 }
 

@@ -212,7 +212,9 @@ std::int32_t CreateHomePlanet(InstallContext& in, std::string_view name, std::in
   p.InUse = 1;
   p.CitadelDaysLeft = InitialCitadelDays(p.PlanetType, p.CitadelLevel);
   p.Owner = empire::EmpireOwnerCode(corp);
-  p.Shields = static_cast<std::int16_t>(settings.InitialPlanetShieldLevel & 0xFFFF);
+  // The field is signed 16 bits: a larger level is held at its largest, never wrapped negative.
+  p.Shields = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+      settings.InitialPlanetShieldLevel, 0, std::numeric_limits<std::int16_t>::max()));
   p.CitadelCredits = static_cast<double>(settings.InitialCitadelCredits);
   p.U138 = 50;
   p.Interdictor = 1;

@@ -298,7 +298,7 @@ TEST_F(HostFilesTest, WriteFailuresNameTheOperation) {
        "WRITING TW\\TWSMF.DAT"},
       {platform::IoOp::Seek, "TWSMF.DAT", [&] { files->WriteAlien(3, message); }, 4,
        "SEEKING During WRITE, Record # 3, TW\\TWSMF.DAT"},
-      {platform::IoOp::Write, "TWOPENG.DAT", [&] { files->AppendJournal("x"); }, 1,
+      {platform::IoOp::Write, "TWOPENG.DAT", [&] { files->AppendJournal("x"); }, 11,
        "WRITING Record #0, TW\\TWOPENG.DAT"},
       {platform::IoOp::Write, "TWSMF.DAT", [&] { files->AddMessage(message); }, 4,
        "WRITING TW\\TWSMF.DAT"},
