@@ -393,6 +393,40 @@ TEST_F(HostFilesTest, MissingMessageFileIsCreatedWithItsHeaderAndSlotsAreReused)
   EXPECT_EQ(again->FindEmptyMessage(), 2);
 }
 
+// A disk that fills up part of the way through a record: an appended record is cut off
+// again, so the game never reads a torn tail as a record; a record written in place keeps the
+// file's length. Each ends the run with its file's code.
+TEST_F(HostFilesTest, ATornWriteLeavesOnlyWholeRecords) {
+  auto files = Ready();
+  files->AppendJournal("kept");
+  ShipRecord ship{};
+  ship.Fighters = 77;
+  MessageRecord message{};
+  message.ToUser = 2;
+  const struct {
+    const char* file;
+    std::function<void()> call;
+    int code;
+  } cases[] = {
+      {"TWOPENG.DAT", [&] { files->AppendJournal("torn"); }, 11},
+      {"TWSMF.DAT", [&] { files->AddMessage(message); }, 4},
+      {"TWSHIP.DAT", [&] { files->WriteShip(2, ship); }, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = Get(c.file);
+    platform::InjectIoFault({.op = platform::IoOp::Write, .file = c.file, .written = 100});
+    EXPECT_EQ(ExitCodeOf(c.call), c.code);
+    platform::ClearIoFaults();
+    const std::string after = Get(c.file);
+    EXPECT_EQ(after.size(), before.size());
+    // Only the record written in place took the bytes that reached the disk.
+    if (std::string(c.file) != "TWSHIP.DAT") {
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
 TEST_F(HostFilesTest, MissingJournalIsCreatedEmptyAndEntriesAreAppended) {
   auto files = Ready();
   ASSERT_TRUE(fs::exists(tw_ / "TWOPENG.DAT"));
