@@ -30,7 +30,8 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
     "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
     "not be made; 97 another program of THE GRAXIANS is at work here or on the game;\n"
-    "2 to 11 a host file failed.\n",
+    "96 done, but GRAXIANS.LOG could not be written; 99 (1 beside the game) a lock\n"
+    "file could not be made; 2 to 11 a host file failed.\n",
 };
 
 namespace {

@@ -34,10 +34,10 @@ constexpr const char* kUsage =
     "      --version     show the version\n"
     "  -K, -NOIDLE       accepted (also after /); they concern the DOS keyboard only\n"
     "\n"
-    "Exit codes: 0 saved, or left without saving; 1 the new GRAXIANS.INI could not be\n"
-    "written (the previous settings stay in force) or no usable terminal; 2 a command\n"
-    "line it does not understand; 97 not saved, another program of THE GRAXIANS was at\n"
-    "work in this directory.\n";
+    "Exit codes: 0 saved, or left without saving; 1 the new GRAXIANS.INI (or its lock\n"
+    "file) could not be written (the previous settings stay in force) or no usable\n"
+    "terminal; 2 a command line it does not understand; 97 not saved, another program\n"
+    "of THE GRAXIANS was at work in this directory.\n";
 
 }  // namespace
 

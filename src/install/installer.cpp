@@ -43,7 +43,8 @@ const foundation::ProgramHelp kInstallerHelp = {
     "written), no space lanes or no nebula fits; 99 too few empty records, or\n"
     "GRAXIANS.UI, GRAXIANS.DAT or a lane file could not be written; 98 the backup\n"
     "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
-    "here or on the game; 2 to 11 a host file failed.\n",
+    "here or on the game; 96 installed, but GRAXIANS.LOG could not be written; 99 (1\n"
+    "beside the game) a lock file could not be made; 2 to 11 a host file failed.\n",
     "",
     false,
     kInstallerOptions,

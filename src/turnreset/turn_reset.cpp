@@ -16,10 +16,11 @@ const foundation::ProgramHelp kTurnResetHelp{
     "Gives every Graxian trader its full turns for today and marks it as last on yesterday.",
     "Arguments NAME:VALUE, or the lines of a parameter file named after @, are read\n"
     "and kept; none changes what the program does.\n"
-    "Exit codes: 0 done; 1 the game configuration could not be read; 98 the backup\n"
-    "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
-    "here or on the game; host file errors end the program with that file's code\n"
-    "(TWUSER.DAT 9).\n",
+    "Exit codes: 0 done; 1 the game configuration or the parameter file could not be\n"
+    "read; 98 the backup into GRAXBACK could not be made; 97 another program of THE\n"
+    "GRAXIANS is at work here or on the game; 96 done, but GRAXIANS.LOG could not be\n"
+    "written; 99 (1 beside the game) a lock file could not be made; host file errors\n"
+    "end the program with that file's code (TWUSER.DAT 9).\n",
     "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {

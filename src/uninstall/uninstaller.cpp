@@ -32,10 +32,12 @@ const foundation::ProgramHelp kUninstallerHelp = {
     "the game is down. It asks nothing.\n"
     "Without GRAXIANS.DAT but with GRAXIANS.UI (an installation cut short) it removes\n"
     "what the game's files hold of the empire, found by its names.\n"
-    "Exit codes: 0 removed; 1 no game configuration, or neither GRAXIANS.DAT nor\n"
-    "GRAXIANS.UI; 99 a module file could not be deleted (delete it by hand); 98 the\n"
-    "backup into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at\n"
-    "work here or on the game; 2 to 11 a host file failed.\n",
+    "Exit codes: 0 removed; 1 no game configuration, no parameter file, or neither\n"
+    "GRAXIANS.DAT nor GRAXIANS.UI; 99 a module file could not be deleted (delete it\n"
+    "by hand); 98 the backup into GRAXBACK could not be made; 97 another program of THE\n"
+    "GRAXIANS is at work here or on the game; 96 removed, but GRAXIANS.LOG could not\n"
+    "be written; 99 (1 beside the game) a lock file could not be made; 2 to 11 a host\n"
+    "file failed.\n",
     "[NAME:VALUE]... | @FILE",
     true,
 };
