@@ -4,7 +4,7 @@
 set(GRAX_PACKAGE_CONTACT "The graxians developers <graxians@example.org>"
     CACHE STRING "Maintainer of the Debian package and signer of its changelog")
 
-foreach(program graxians graxinst graxunin graxturn graxcfg twgen twdump)
+foreach(program graxians graxinst graxunin graxturn graxcfg graxreport twgen twdump)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -61,6 +61,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "computer-run hostile empire for TradeWars
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package is staged through DESTDIR with its real prefix in force, so that the pages and
+# examples filled in at install time name /usr, not the staging directory.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -77,6 +81,7 @@ from cron or a systemd timer on the same files.
 .
 The package holds the daily run (graxians), the installer (graxinst), the
 uninstaller (graxunin), the turn reset (graxturn), the full-screen settings
-editor (graxcfg), and twgen and twdump, which make and show demonstration
+editor (graxcfg), the season report with its territory map and charts
+(graxreport), and twgen and twdump, which make and show demonstration
 universes.")
 include(CPack)

@@ -4,9 +4,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 # The layers, bottom up; each may use the ones below it.
-set(layers platform base host foundation navigation empire)
+set(layers platform base host foundation navigation empire season)
 # The program folders use every layer and nothing of each other.
-set(programs dailyrun install uninstall turnreset editor)
+set(programs dailyrun install uninstall turnreset editor report)
 # Until the notice layer moves to empire/, the installer and the uninstaller use it where it is.
 set(exceptions "")
 set(link_exceptions "")

@@ -40,17 +40,21 @@ next_game_day() {
     dd of=tw/TWCFIG.DAT bs=1 seek=148 conv=notrunc status=none
 }
 
+# Each night as the sysop's crontab runs it: graxturn, then graxians. The daily run never
+# gives a destroyed trader his turns back; without graxturn the empire would die out.
 days=${DEMO_DAYS:-7}
 for day in $(seq 1 "$days"); do
   stamp=$(date -u -d "2026-12-21 + $day days" +%Y-%m-%d)
+  export GRAXIANS_CLOCK="${stamp}T03:00:00"
   echo
+  if [ "$day" -gt 1 ]; then next_game_day; fi
+  "$bin/graxturn" -q </dev/null
   if [ "$day" -eq 1 ]; then
-    echo "== Day 1 ($stamp): graxians as a sysop sees it (GRAXIANS.INI plays and restocks every day)"
-    GRAXIANS_CLOCK="${stamp}T03:00:00" "$bin/graxians" </dev/null
+    echo "== Day 1 ($stamp): graxturn -q, then graxians as a sysop sees it (GRAXIANS.INI plays and restocks every day)"
+    "$bin/graxians" </dev/null
   else
-    next_game_day
-    echo "== Day $day ($stamp): graxians -q, as from cron"
-    GRAXIANS_CLOCK="${stamp}T03:00:00" "$bin/graxians" -q </dev/null
+    echo "== Day $day ($stamp): graxturn -q, then graxians -q, as from cron"
+    "$bin/graxians" -q </dev/null
   fi
   echo "-- what the day changed"
   "$bin/twdump" tw --changes-since "${previous:-installed}"
@@ -58,6 +62,7 @@ for day in $(seq 1 "$days"); do
   previous=yesterday
 done
 rm -rf yesterday
+unset GRAXIANS_CLOCK
 
 echo
 echo "== The week: what THE GRAXIAN HIGH COUNCIL did since it was installed"
@@ -68,6 +73,14 @@ tail -n +$(($(wc -l <installed.ui) + 1)) GRAXIANS.UI | tr -d '\r' || true
 echo
 echo "-- the latest daily journal entries"
 "$bin/twdump" tw journal | tail -n 12
+echo
+echo "-- the players' bulletin after the last day (GRAXNEWS.TXT; GRAXNEWS.ANS has the colours)"
+tr -d '\r' <GRAXNEWS.TXT
+echo
+echo "-- the empire's standing after the first and the last day (GRAXHIST.DB)"
+sqlite3 -header -column GRAXHIST.DB \
+  "SELECT day, game_day, territory_sectors AS sectors, planets, fighters, mines, traders_alive
+   FROM days WHERE day IN ((SELECT min(day) FROM days), (SELECT max(day) FROM days))"
 echo
 echo "The run log is demo/GRAXIANS.LOG (iconv -f CP437 demo/GRAXIANS.LOG shows its markers)."
 echo "Play the next day: cd demo && ../build/bin/graxians"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package (build-deb/graxians_<version>_<arch>.deb) from a release build
-# without the tests, and checks it with lintian when lintian is installed.
+# without the tests, and checks it with lintian (it fails when lintian is not installed).
 #
 #   scripts/package.sh             build the package and check it
 #   scripts/package.sh --install   then install it with dpkg, run the installed programs'
@@ -36,12 +36,13 @@ echo "package: $deb"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error --info "$deb"
-  echo "lintian: no errors"
-else
-  echo "lintian is not installed (apt-get install lintian); the package was not checked" >&2
+# The package is only done once lintian has checked it.
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed (scripts/install-deps.sh installs it); the package was not checked" >&2
+  exit 1
 fi
+lintian --fail-on error --info "$deb"
+echo "lintian: no errors"
 
 if $try_install; then
   sudo_cmd=()
@@ -53,12 +54,12 @@ if $try_install; then
   "${sudo_cmd[@]}" dpkg -i "$deb"
   trap '"${sudo_cmd[@]}" dpkg -r graxians' EXIT
   version=$(dpkg-deb --field "$deb" Version)
-  for program in graxians graxinst graxunin graxturn graxcfg twgen twdump; do
+  for program in graxians graxinst graxunin graxturn graxcfg graxreport twgen twdump; do
     shown=$("/usr/bin/$program" --version)
     echo "$shown"
     [[ $shown == "$program (graxians) $version" ]] || { echo "unexpected version" >&2; exit 1; }
   done
-  for page in graxians.6 graxinst.6 graxunin.6 graxturn.6 graxcfg.6 twgen.1 twdump.1; do
+  for page in graxians.6 graxinst.6 graxunin.6 graxturn.6 graxcfg.6 graxreport.6 twgen.1 twdump.1; do
     section=${page##*.}
     man -w "$section" "${page%.*}"
     MANWIDTH=80 man "$section" "${page%.*}" >/dev/null

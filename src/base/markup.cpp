@@ -8,7 +8,16 @@ void InvalidMarkup() {
   std::abort();  // never reached: markup is checked when it is compiled
 }
 
+std::string ScreenTags::Code(std::string_view name) {
+  return ColourCode(ColourOf(name), 0);
+}
+
 std::string Paint(std::string_view format, const std::string* args, std::size_t count) {
+  return Paint(format, args, count, ScreenTags::Code);
+}
+
+std::string Paint(std::string_view format, const std::string* args, std::size_t count,
+                  std::string (*code)(std::string_view)) {
   std::string out;
   out.reserve(format.size() + 32);
   std::size_t next = 0;
@@ -32,7 +41,7 @@ std::string Paint(std::string_view format, const std::string* args, std::size_t 
     if (name.empty()) {
       if (next < count) out += args[next++];
     } else {
-      out += ColourCode(ColourOf(name), 0);
+      out += code(name);
     }
     i = close;
   }

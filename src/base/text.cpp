@@ -1,5 +1,6 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -55,6 +56,44 @@ std::string CentreText(std::string_view text, int width) {
   const std::size_t fill = static_cast<std::size_t>(width) - text.size();
   const std::size_t front = fill / 2;
   return std::string(front, ' ') + std::string(text) + std::string(fill - front, ' ');
+}
+
+std::string WrapText(std::string_view lead, std::string_view text, std::size_t indent,
+                     std::size_t width) {
+  std::string out(lead);
+  std::size_t column = lead.size();
+  if (!lead.empty() && column >= indent) {
+    out += "\n";
+    column = 0;
+  }
+  bool lineEmpty = true;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    const std::string_view word = text.substr(i, end - i);
+    i = end;
+    if (!lineEmpty && column + 1 + word.size() > width) {
+      out += "\n";
+      column = 0;
+      lineEmpty = true;
+    }
+    if (column < indent) {
+      out.append(indent - column, ' ');
+      column = indent;
+    }
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    lineEmpty = false;
+  }
+  return out + "\n";
 }
 
 bool FileExists(const std::filesystem::path& directory, std::string_view name) {

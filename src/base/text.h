@@ -17,6 +17,11 @@ std::string TrimLeft(std::string_view text);
 std::string PadText(std::string_view text, int width, bool right);
 // Shorter than width: floor((width - length) / 2) blanks in front, the rest behind.
 std::string CentreText(std::string_view text, int width);
+// `lead`, then the words of `text` filled into lines of at most `width` columns, the later
+// lines indented by `indent` blanks; every line ended by "\n". A non-empty lead of `indent`
+// columns or more stands on a line of its own. A word longer than a line keeps a line to itself.
+std::string WrapText(std::string_view lead, std::string_view text, std::size_t indent,
+                     std::size_t width);
 
 // `name` cut to 79 characters with its blanks removed; false when that is empty, else whether
 // a file of that name exists. A name without a directory part is looked up in `directory`

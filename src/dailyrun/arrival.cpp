@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "base/colours.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "dailyrun/record_scan.h"
@@ -13,19 +12,20 @@
 
 namespace dailyrun {
 
-using base::LightRed;
-
 namespace {
 
-// Step 2: three foreign planets in a sector outside the empire draw a photon missile, which
-// silences the mines, cannons, fighters and military reaction of this arrival.
-void FirePhoton(DayContext& day, std::int32_t a) {
-  day.photon = false;
-  if (!day.Settings().AllowPhotons || day.sector.Nebula.Get() == empire::kEmpireName) return;
+// Three foreign planets in a sector outside the empire draw a photon missile, which silences
+// the mines, cannons, fighters and military reaction of this arrival.
+void FirePhoton(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  arrival.photon = false;
+  if (!day.Settings().AllowPhotons || arrival.Sector().Nebula.Get() == empire::kEmpireName) {
+    return;
+  }
   const std::int16_t corp = TraderCorpOwner(day);
   int foreign = 0;
-  VisitSector(day, a, day.planet, [&](std::int32_t) {
-    const host::PlanetRecord& planet = day.planet;
+  VisitSector(day, arrival.where, arrival.Planet(), [&](PlanetNo) {
+    const host::PlanetRecord& planet = arrival.Planet();
     if (planet.InUse == 1 && planet.Owner != corp &&
         planet.CreatorName.Get() != empire::kCouncilName) {
       ++foreign;
@@ -33,51 +33,57 @@ void FirePhoton(DayContext& day, std::int32_t a) {
     return false;
   });
   if (foreign >= 3) {
-    day.photon = true;
-    day.notices.JournalPhotonLaunch(TraderName(day));
+    arrival.photon = true;
+    day.notices.JournalPhotonLaunch(arrival.Name());
   }
 }
 
-// Step 4. True when the hazard destroyed the ship.
-bool StrikeNavHazard(DayContext& day, std::int32_t a, std::int32_t u) {
-  const int hazard = day.sector.NavHazard;
+// True when the hazard destroyed the ship.
+bool StrikeNavHazard(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  const int hazard = arrival.Sector().NavHazard;
   if (hazard <= 0 || day.Random(100) + 1 > hazard) return false;
   day.Sound(8, 0, 2);
   const std::int32_t damage = hazard * 10;
-  LoseStrength(day, damage);
-  ReceivesLine(day, damage, "Navigational Hazards...");
-  if (day.strength > 0) return false;
-  day.notices.JournalHazardLoss(TraderName(day), TraderClass(day));
-  DestroyEmpireTrader(day, u, a, 0);
+  arrival.LoseStrength(damage);
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from "
+      "Navigational Hazards...",
+      Amount(damage));
+  if (arrival.strength > 0) return false;
+  day.notices.JournalHazardLoss(arrival.Name(), arrival.ShipClass());
+  DestroyEmpireTrader(arrival, 0);
   return true;
 }
 
-// Step 5: a hostile Limpet sticks to the hull, photon or not.
-void AttachLimpet(DayContext& day, std::int32_t a, std::int32_t u) {
-  const std::int16_t owner = day.sector.MineOwner;
-  if (day.sector.LimpetMines == 0 || !Hostile(day, u, owner)) return;
-  day.Status(Lead(day, 6) + " hears a faint click on the hull of his ship...");
-  day.ship.LimpetOwner = owner;
-  WriteTraderShip(day);
-  --day.sector.LimpetMines;
-  day.Files().WriteSector(a, day.sector);
-  day.notices.NotifyLimpetActivated(owner, a);
-  RereadAfterNotice(day, u, owner);
+// A hostile Limpet sticks to the hull, photon or not.
+void AttachLimpet(Arrival& arrival) {
+  host::SectorRecord& sector = arrival.Sector();
+  const std::int16_t owner = sector.MineOwner;
+  if (sector.LimpetMines == 0 || !Hostile(arrival, owner)) return;
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} hears a faint click on the hull of his ship...");
+  arrival.Ship().LimpetOwner = owner;
+  WriteTraderShip(arrival.day);
+  --sector.LimpetMines;
+  arrival.day.Files().WriteSector(arrival.where, sector);
+  arrival.Notify(&empire::Notices::NotifyLimpetActivated, owner, arrival.where);
 }
 
-// Step 6. True when the mines destroyed the ship.
-bool StrikeArmidMines(DayContext& day, std::int32_t a, std::int32_t u) {
-  host::SectorRecord& sector = day.sector;
+// True when the mines destroyed the ship.
+bool StrikeArmidMines(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  host::SectorRecord& sector = arrival.Sector();
   const std::int16_t owner = sector.MineOwner;
-  if (sector.ArmidMines == 0 || !Hostile(day, u, owner) || day.photon) return false;
+  if (sector.ArmidMines == 0 || !Hostile(arrival, owner) || arrival.photon) return false;
 
   if (day.Settings().AllowMineDisruptors) {
-    while (day.ship.MineDisruptors > 0 && sector.ArmidMines > 0) {
+    while (arrival.Ship().MineDisruptors > 0 && sector.ArmidMines > 0) {
       const int k = day.Random(std::min<int>(sector.ArmidMines, 12)) + 1;
       sector.ArmidMines = static_cast<std::uint8_t>(std::max(0, sector.ArmidMines - k));
-      --day.ship.MineDisruptors;
-      day.notices.NotifyMinesDisrupted(owner, TraderName(day), k, a);
-      RereadAfterNotice(day, u, owner);
+      --arrival.Ship().MineDisruptors;
+      arrival.Notify(&empire::Notices::NotifyMinesDisrupted, owner, arrival.Name(), k,
+                     arrival.where);
     }
   }
 
@@ -85,154 +91,175 @@ bool StrikeArmidMines(DayContext& day, std::int32_t a, std::int32_t u) {
   const int k = (day.Random(sector.ArmidMines) + 1) / 2;
   sector.ArmidMines = static_cast<std::uint8_t>(sector.ArmidMines - k);
   sector.NavHazard = RaiseHazard(sector.NavHazard, 1);
-  day.Files().WriteSector(a, sector);
+  day.Files().WriteSector(arrival.where, sector);
 
-  const std::int32_t damage = std::min(11 * k, day.strength);
+  const std::int32_t damage = std::min(11 * k, arrival.strength);
   AttackSound(day);
-  ReceivesLine(day, damage, "Enemy Armid Mines...");
-  day.notices.NotifyMineDamage(owner, TraderName(day), TraderClass(day), a, damage);
-  RereadAfterNotice(day, u, owner);
-  ApplyDamage(day, damage);
-  if (day.strength > 0) return false;
-  day.notices.NotifyMineKill(owner, TraderName(day), TraderClass(day), a);
-  RereadAfterNotice(day, u, owner);
-  DestroyEmpireTrader(day, u, a, owner);
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from Enemy Armid "
+      "Mines...",
+      Amount(damage));
+  arrival.Notify(&empire::Notices::NotifyMineDamage, owner, arrival.Name(), arrival.ShipClass(),
+                 arrival.where, damage);
+  ApplyDamage(arrival, damage);
+  if (arrival.strength > 0) return false;
+  arrival.Notify(&empire::Notices::NotifyMineKill, owner, arrival.Name(), arrival.ShipClass(),
+                 arrival.where);
+  DestroyEmpireTrader(arrival, owner);
   return true;
 }
 
-bool SectorCannonReady(const DayContext& day, std::int32_t a, std::int32_t u) {
-  const host::PlanetRecord& planet = day.planet;
-  return planet.Sector == a && Hostile(day, u, planet.Owner) && planet.InUse == 1 &&
+bool SectorCannonReady(const Arrival& arrival) {
+  const host::PlanetRecord& planet = arrival.day.planet;
+  return planet.Sector == arrival.where && Hostile(arrival, planet.Owner) && planet.InUse == 1 &&
          planet.CitadelLevel >= 4 && planet.QCannonSector > 0 && planet.FuelOre > 0;
 }
 
-std::string SectorBlastSource(const DayContext& day, std::int32_t p) {
-  return PlanetText(day.planet.Name.Get()) + "'s" + ", [" + Number(p) + "]" +
-         " Sector Level Quasar Blast...";
+void SectorBlastLine(Arrival& arrival, PlanetNo p, std::int32_t damage) {
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from "
+      "{magenta}{}{green}'s, [{yellow}{}{green}] Sector Level Quasar Blast...",
+      Amount(damage), PlanetName(arrival.Planet()), p);
 }
 
 // The notices of a sector-level shot and the damage. True when the shot destroyed the ship.
-bool TakeSectorBlast(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t damage) {
-  const std::int16_t owner = day.planet.Owner;
-  const std::string planet = day.planet.Name.Get();
-  day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage,
-                                empire::CannonLevel::Sector);
-  RereadAfterNotice(day, u, owner);
-  ApplyDamage(day, damage);
-  if (day.strength > 0) return false;
-  day.notices.NotifyQuasarKill(owner, TraderName(day), planet, TraderClass(day));
-  RereadAfterNotice(day, u, owner);
-  DestroyEmpireTrader(day, u, a, owner);
+bool TakeSectorBlast(Arrival& arrival, std::int32_t damage) {
+  const std::int16_t owner = arrival.Planet().Owner;
+  const std::string planet = arrival.Planet().Name.Get();
+  arrival.Notify(&empire::Notices::NotifyQuasarBlast, owner, arrival.Name(), planet, damage,
+                 empire::CannonLevel::Sector);
+  ApplyDamage(arrival, damage);
+  if (arrival.strength > 0) return false;
+  arrival.Notify(&empire::Notices::NotifyQuasarKill, owner, arrival.Name(), planet,
+                 arrival.ShipClass());
+  DestroyEmpireTrader(arrival, owner);
   return true;
 }
 
-// Step 7: the line shows the damage as capped by the strength.
-bool FirstCannonPass(DayContext& day, std::int32_t a, std::int32_t u) {
-  if (day.photon) return false;
-  return VisitSector(day, a, day.planet, [&](std::int32_t p) {
-    if (!SectorCannonReady(day, a, u)) return false;
-    std::int32_t damage = host::SectorCannonDamage(day.planet);
-    DrainQuasarFuel(day, p, damage);
-    damage = std::min(damage, day.strength);
-    AttackSound(day);
-    ReceivesLine(day, damage, SectorBlastSource(day, p));
-    return TakeSectorBlast(day, a, u, damage);
+// The line shows the damage as capped by the strength.
+bool FirstCannonPass(Arrival& arrival) {
+  if (arrival.photon) return false;
+  return VisitSector(arrival.day, arrival.where, arrival.Planet(), [&](PlanetNo p) {
+    if (!SectorCannonReady(arrival)) return false;
+    std::int32_t damage = host::SectorCannonDamage(arrival.Planet());
+    DrainQuasarFuel(arrival, p, damage);
+    damage = std::min(damage, arrival.strength);
+    AttackSound(arrival.day);
+    SectorBlastLine(arrival, p, damage);
+    return TakeSectorBlast(arrival, damage);
   });
 }
 
-// Step 9: the same planets fire again; this time the line shows the uncapped damage.
-bool SecondCannonPass(DayContext& day, std::int32_t a, std::int32_t u) {
-  if (day.photon) return false;
-  return VisitSector(day, a, day.planet, [&](std::int32_t p) {
-    if (!host::PlanetInUse(day.planet) || !SectorCannonReady(day, a, u)) return false;
-    std::int32_t damage = host::SectorCannonDamage(day.planet);
-    AttackSound(day);
-    ReceivesLine(day, damage, SectorBlastSource(day, p));
-    DrainQuasarFuel(day, p, damage);
-    damage = std::min(damage, day.strength);
-    return TakeSectorBlast(day, a, u, damage);
+// The same planets fire again; this time the line shows the uncapped damage.
+bool SecondCannonPass(Arrival& arrival) {
+  if (arrival.photon) return false;
+  return VisitSector(arrival.day, arrival.where, arrival.Planet(), [&](PlanetNo p) {
+    if (!host::PlanetInUse(arrival.Planet()) || !SectorCannonReady(arrival)) return false;
+    std::int32_t damage = host::SectorCannonDamage(arrival.Planet());
+    AttackSound(arrival.day);
+    SectorBlastLine(arrival, p, damage);
+    DrainQuasarFuel(arrival, p, damage);
+    damage = std::min(damage, arrival.strength);
+    return TakeSectorBlast(arrival, damage);
   });
 }
 
-// Step 8: fighters are traded one for one; the strength pays the sector's whole count.
-bool FightSectorFighters(DayContext& day, std::int32_t a, std::int32_t u) {
-  host::SectorRecord& sector = day.sector;
+// Fighters are traded one for one; the strength pays the sector's whole count.
+bool FightSectorFighters(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  host::SectorRecord& sector = arrival.Sector();
+  host::ShipRecord& ship = arrival.Ship();
   // Clearing the sector zeroes FighterOwner; the notices and the kill go to whoever owned
   // the fighters when the fight began.
   const std::int16_t owner = sector.FighterOwner;
-  if (sector.Fighters <= 0 || !Hostile(day, u, owner) || day.photon) return false;
+  if (sector.Fighters <= 0 || !Hostile(arrival, owner) || arrival.photon) return false;
 
   host::UserRecord ownerRecord{};
   if (ValidTrader(day, owner)) day.Files().ReadUser(owner, ownerRecord);
 
   const std::int32_t damage = sector.Fighters;
-  const std::int32_t before = day.ship.Fighters;
-  if (day.ship.Fighters >= sector.Fighters) {
-    day.ship.Fighters -= sector.Fighters;
+  const std::int32_t before = ship.Fighters;
+  if (ship.Fighters >= sector.Fighters) {
+    ship.Fighters -= sector.Fighters;
     sector.Fighters = 0;
     sector.FighterOwner = 0;
   } else {
-    sector.Fighters = LessNotBelowZero(sector.Fighters, std::max(0, day.ship.Fighters));
-    day.ship.Fighters = 0;
+    sector.Fighters = LessNotBelowZero(sector.Fighters, std::max(0, ship.Fighters));
+    ship.Fighters = 0;
   }
-  day.Files().WriteSector(a, sector);
+  day.Files().WriteSector(arrival.where, sector);
 
   if (sector.FighterOwner > 0) {
-    const std::int32_t lost = Saturate(std::int64_t{before} - day.ship.Fighters);
-    const std::int32_t shift =
-        host::AlignmentShift(day.user.Alignment, ownerRecord.Alignment, lost);
-    day.user.Alignment = Saturate(std::int64_t{day.user.Alignment} + shift);
+    const std::int32_t lost = Saturate(std::int64_t{before} - ship.Fighters);
+    host::UserRecord& trader = arrival.Trader();
+    const std::int32_t shift = host::AlignmentShift(trader.Alignment, ownerRecord.Alignment, lost);
+    trader.Alignment = Saturate(std::int64_t{trader.Alignment} + shift);
   }
 
   AttackSound(day);
-  ReceivesLine(day, damage, "Enemy Fighters...");
-  LoseStrength(day, damage);
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from Enemy "
+      "Fighters...",
+      Amount(damage));
+  arrival.LoseStrength(damage);
 
-  if (day.strength <= 0) {
-    day.notices.NotifyFighterDamage(owner, TraderName(day), TraderClass(day), a, damage);
-    RereadAfterNotice(day, u, owner);
-    day.notices.NotifyFighterKill(owner, TraderName(day), TraderClass(day), a);
-    RereadAfterNotice(day, u, owner);
-    DestroyEmpireTrader(day, u, a, owner);
+  if (arrival.strength <= 0) {
+    arrival.Notify(&empire::Notices::NotifyFighterDamage, owner, arrival.Name(),
+                   arrival.ShipClass(), arrival.where, damage);
+    arrival.Notify(&empire::Notices::NotifyFighterKill, owner, arrival.Name(), arrival.ShipClass(),
+                   arrival.where);
+    DestroyEmpireTrader(arrival, owner);
     return true;
   }
-  day.notices.NotifyFightersLost(owner, TraderName(day), damage);
-  RereadAfterNotice(day, u, owner);
+  arrival.Notify(&empire::Notices::NotifyFightersLost, owner, arrival.Name(), damage);
   // The count without thousands separators, unlike the other damage amounts.
-  day.Status(Lead(day, 6) + LightRed() + " Destroyed " + Number(damage) + " Enemy Fighters...");
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Destroyed {yellow}{}{green} Enemy "
+      "Fighters...",
+      damage);
   return false;
 }
 
-// Step 12: every hostile planet of the sector in record order; an assault may end the
-// arrival.
-bool AssaultPlanets(DayContext& day, std::int32_t a, std::int32_t u) {
-  return VisitSector(day, a, day.planet, [&](std::int32_t p) {
-    if (!Hostile(day, u, day.planet.Owner) || !host::PlanetInUse(day.planet)) return false;
-    return AssaultPlanet(day, a, u, p);
+// Every hostile planet of the sector in record order; an assault may end the arrival.
+bool AssaultPlanets(Arrival& arrival) {
+  return VisitSector(arrival.day, arrival.where, arrival.Planet(), [&](PlanetNo p) {
+    if (!Hostile(arrival, arrival.Planet().Owner) || !host::PlanetInUse(arrival.Planet())) {
+      return false;
+    }
+    return AssaultPlanet(arrival, p);
   });
+}
+
+// The steps after the ship is read, in the order they strike; each ends the arrival when it
+// answers true.
+bool Strike(Arrival& arrival) {
+  if (StrikeNavHazard(arrival)) return true;
+  AttachLimpet(arrival);
+  if (StrikeArmidMines(arrival)) return true;
+  if (FirstCannonPass(arrival)) return true;
+  if (FightSectorFighters(arrival)) return true;
+  if (SecondCannonPass(arrival)) return true;
+  if (AttackShips(arrival)) return true;
+  DestroyStarport(arrival);
+  return AssaultPlanets(arrival);
 }
 
 }  // namespace
 
-void ArriveInSector(DayContext& day, std::int32_t a, std::int32_t u) {
+Arrival ArriveInSector(DayContext& day, TraderNo who, SectorNo where) {
+  Arrival arrival(day, who, where);
   // A sector number from a damaged warp entry is not entered.
-  if (!ValidSector(day, a)) return;
+  if (!ValidSector(day, where)) return arrival;
+  day.history.At(who, arrival.Name(), where);
   if (ValidShip(day, day.user.Ship)) day.Files().ReadShip(day.user.Ship, day.ship);
-  day.Files().ReadSector(a, day.sector);
+  day.Files().ReadSector(where, day.sector);
 
-  FirePhoton(day, a);
-  day.strength = ArrivalStrength(day.ship);
+  FirePhoton(arrival);
+  arrival.strength = ArrivalStrength(arrival.Ship());
 
-  if (StrikeNavHazard(day, a, u)) return;
-  AttachLimpet(day, a, u);
-  if (StrikeArmidMines(day, a, u)) return;
-  if (FirstCannonPass(day, a, u)) return;
-  if (FightSectorFighters(day, a, u)) return;
-  if (SecondCannonPass(day, a, u)) return;
-  if (AttackShips(day, a, u)) return;
-  DestroyStarport(day, a, u);
-  if (AssaultPlanets(day, a, u)) return;
-  if (day.Settings().AllowFighterMineDrop) DropFightersAndMines(day, a, u);
+  if (Strike(arrival)) return arrival;
+  if (day.Settings().AllowFighterMineDrop) DropFightersAndMines(arrival);
+  return arrival;
 }
 
 }  // namespace dailyrun

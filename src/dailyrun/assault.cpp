@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
@@ -14,12 +13,6 @@
 #include "host/record_helpers.h"
 
 namespace dailyrun {
-
-using base::BlinkLightRed;
-using base::Green;
-using base::LightCyan;
-using base::LightRed;
-using base::Yellow;
 
 namespace {
 
@@ -52,33 +45,25 @@ VictimOwner OwnerOf(DayContext& day, std::int16_t owner) {
   return out;
 }
 
-// "attacks" and "DESTROYS" name the owner, his code and the class the same way; only the
-// blank before the class differs.
-std::string OwnerAndShip(const VictimOwner& owner, std::int16_t code, std::int32_t j,
-                         const host::ShipRecord& victim, std::string_view beforeClass) {
-  return LightCyan() + owner.name + Green() + "'s" + ", [" + Number(code) +
-         std::string(beforeClass) + Yellow() + ClassName(victim.ShipClass) + Green() + ", [" +
-         Number(j) + "]" + "...";
-}
-
-bool FoundInSector(DayContext& day, std::int32_t a, std::int32_t u,
-                   const host::ShipRecord& victim) {
-  if (victim.Sector != a || victim.InUse != 1 || victim.U104 != 0 ||
-      !Hostile(day, u, victim.Owner)) {
+bool FoundInSector(Arrival& arrival, const host::ShipRecord& victim) {
+  if (victim.Sector != arrival.where || victim.InUse != 1 || victim.U104 != 0 ||
+      !Hostile(arrival, victim.Owner)) {
     return false;
   }
-  const int draw = day.Random(100) + 1;
+  const int draw = arrival.day.Random(100) + 1;
   if (victim.Cloak == 0) return true;
-  return victim.Cloak == 1 && draw <= day.Settings().FindCloakedPlayerOdds;
+  return victim.Cloak == 1 && draw <= arrival.day.Settings().FindCloakedPlayerOdds;
 }
 
 // The pilot of a destroyed ship pays with his alignment, experience and days.
-void DefeatPilot(DayContext& day, std::int32_t u, std::int32_t k, host::UserRecord& pilot) {
+void DefeatPilot(Arrival& arrival, TraderNo pilotNumber, host::UserRecord& pilot) {
+  DayContext& day = arrival.day;
+  host::UserRecord& trader = arrival.Trader();
   const std::int32_t alignment = pilot.Alignment;
   const std::int64_t shift =
       alignment < 0 ? -std::int64_t{alignment / 4} : -std::int64_t{alignment / 2};
-  day.user.Alignment = Saturate(day.user.Alignment + shift);
-  day.user.Experience = Saturate(std::int64_t{day.user.Experience} + pilot.Experience / 2);
+  trader.Alignment = Saturate(trader.Alignment + shift);
+  trader.Experience = Saturate(std::int64_t{trader.Experience} + pilot.Experience / 2);
 
   const host::GameConfigRecord& config = day.Config();
   if (day.Settings().UseDeathDelay) {
@@ -88,309 +73,382 @@ void DefeatPilot(DayContext& day, std::int32_t u, std::int32_t k, host::UserReco
   } else {
     pilot.Sector = 1;
   }
-  pilot.KilledBy = static_cast<std::int16_t>(u);
+  pilot.KilledBy = static_cast<std::int16_t>(arrival.who);
   pilot.TimesDestroyed = static_cast<std::uint8_t>(pilot.TimesDestroyed + 1);
-  day.Files().WriteUser(k, pilot);
+  day.Files().WriteUser(pilotNumber, pilot);
+  day.history.Add(empire::StepEvent("trader_destroyed", 0, "trader", pilotNumber, pilot.Name.Get(),
+                                    pilotNumber, pilot.Name.Get()));
 }
 
 enum class Fight { Next, EndArrival };
 
-Fight FightShip(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t j,
-                host::ShipRecord& victim) {
+Fight FightShip(Arrival& arrival, ShipNo j, host::ShipRecord& victim) {
+  DayContext& day = arrival.day;
+  host::ShipRecord& ship = arrival.Ship();
   const std::int16_t code = victim.Owner;
+  day.history.Target("ship", j, victim.Name.Get());
   AttackSound(day);
   const VictimOwner owner = OwnerOf(day, code);
   if (owner.Known()) {
-    day.Status(Lead(day, 6) + LightRed() + " attacks " +
-               OwnerAndShip(owner, code, j, victim, "] "));
+    arrival.Line(
+        "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {lightcyan}{}{green}'s, "
+        "[{yellow}{}{green}] {yellow}{}{green}, [{yellow}{}{green}]...",
+        owner.name, code, ClassName(victim.ShipClass), j);
   }
-  day.notices.JournalFedAttack(TraderName(day));
+  day.notices.JournalFedAttack(arrival.Name());
 
   host::UserRecord pilot{};
-  const std::optional<std::int32_t> pilotNumber = FindPilot(day, u, j, pilot);
+  const std::optional<TraderNo> pilotNumber = FindPilot(day, arrival.who, j, pilot);
 
   const std::int32_t damage = AttackStrength(victim);
-  const std::int32_t fightersBefore = day.ship.Fighters;
-  const std::int32_t shieldsBefore = day.ship.Shields;
-  ApplyDamage(day, damage);
-  day.Status(Lead(day, 8) + " receives " + DamageText(damage) + " damage from the attack...");
+  const std::int32_t fightersBefore = ship.Fighters;
+  const std::int32_t shieldsBefore = ship.Shields;
+  ApplyDamage(arrival, damage);
+  arrival.Line(
+      "{green}        \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from the "
+      "attack...",
+      Amount(damage));
 
   if (victim.Corbomite > 0) {
-    LoseStrength(day, 20 * std::int64_t{victim.Corbomite});
-    day.Status(Green() + "      \xAF Enemy ship booby-trapped with Corbomite devices... ");
+    arrival.LoseStrength(20 * std::int64_t{victim.Corbomite});
+    day.Status("{green}      \xAF Enemy ship booby-trapped with Corbomite devices... ");
     const std::string irradiated = owner.kind == VictimOwner::Kind::Corp
                                        ? owner.name + "'s" + ClassName(victim.ShipClass)
                                        : pilot.Name.Get();
-    day.notices.JournalRadiation(TraderName(day), irradiated);
+    day.notices.JournalRadiation(arrival.Name(), irradiated);
     victim.Corbomite = 0;
   }
 
-  if (day.strength <= 0) {
+  if (arrival.strength <= 0) {
     victim.Fighters = LessNotBelowZero(victim.Fighters, fightersBefore);
     victim.Shields = LessNotBelowZero(victim.Shields, shieldsBefore);
     day.Files().WriteShip(j, victim);
     if (owner.Known()) {
-      day.notices.NotifyAttackerDestroyed(code, TraderName(day), TraderClass(day), owner.name,
-                                          victim.ShipClass);
-      RereadAfterNotice(day, u, code);
+      arrival.Notify(&empire::Notices::NotifyAttackerDestroyed, code, arrival.Name(),
+                     arrival.ShipClass(), owner.name, victim.ShipClass);
     }
-    DestroyEmpireTrader(day, u, a, code);
+    DestroyEmpireTrader(arrival, code);
     return Fight::EndArrival;
   }
 
   if (pilotNumber) {
-    DefeatPilot(day, u, *pilotNumber, pilot);
+    DefeatPilot(arrival, *pilotNumber, pilot);
   } else if (owner.Known()) {
     // Read again: the pilot search went through the trader records since.
     const VictimOwner again = OwnerOf(day, code);
-    day.Status(Lead(day, 6) + LightRed() + " DESTROYS " +
-               OwnerAndShip(again, code, j, victim, "]"));
+    arrival.Line(
+        "{green}      \xAF {lightcyan}{}{green}{lightred} DESTROYS {lightcyan}{}{green}'s, "
+        "[{yellow}{}{green}]{yellow}{}{green}, [{yellow}{}{green}]...",
+        again.name, code, ClassName(victim.ShipClass), j);
   }
-  day.ship.Kills = static_cast<std::int16_t>(day.ship.Kills + 1);
+  ship.Kills = static_cast<std::int16_t>(ship.Kills + 1);
   WriteTraderShip(day);
   if (owner.Known()) {
-    day.notices.NotifyShipDestroyed(code, TraderName(day), owner.name, victim.ShipClass);
-    RereadAfterNotice(day, u, code);
+    arrival.Notify(&empire::Notices::NotifyShipDestroyed, code, arrival.Name(), owner.name,
+                   victim.ShipClass);
   }
 
   const bool photon = victim.PhotonMissiles > 0;
   if (photon) {
-    day.Status(Green() + "      \xAF Photon Detonation on Enemy Ship! " + LightCyan() +
-               TraderName(day) + Green() + " looses remaining turns...");
-    day.user.Turns = 0;
-    day.Files().WriteUser(u, day.user);
+    arrival.Line(
+        "{green}      \xAF Photon Detonation on Enemy Ship! {lightcyan}{}{green} looses "
+        "remaining turns...");
+    arrival.Trader().Turns = 0;
+    day.Files().WriteUser(arrival.who, arrival.Trader());
   }
   day.Files().DeleteShip(j, victim);
   return photon ? Fight::EndArrival : Fight::Next;
 }
 
 // --- planets -------------------------------------------------------------------------------
+// The planet under attack is in the planet buffer all through its assault.
 
-std::string PlanetAndNumber(const DayContext& day, std::int32_t p) {
-  return PlanetText(day.planet.Name.Get()) + ", [" + Number(p) + "]";
-}
-
-std::string PlanetsSource(const DayContext& day, std::int32_t p, std::string_view what) {
-  return PlanetText(day.planet.Name.Get()) + "'s" + ", [" + Number(p) + "]" + std::string(what);
+// The damage the planet dealt, and with what.
+void ReceivesFromPlanet(Arrival& arrival, std::int32_t damage, PlanetNo p, std::string_view what) {
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} receives {yellow}{}{green} damage from "
+      "{magenta}{}{green}'s, [{yellow}{}{green}]{}",
+      Amount(damage), PlanetName(arrival.Planet()), p, what);
 }
 
 // Trader and ship go home together, the ship without fighters.
-void RetreatHome(DayContext& day, std::int32_t u) {
-  day.user.Sector = day.empire.HomeSector;
-  day.Files().WriteUser(u, day.user);
-  day.ship.Sector = day.empire.HomeSector;
-  day.ship.Fighters = 0;
+void RetreatHome(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  arrival.Trader().Sector = day.empire.HomeSector;
+  day.Files().WriteUser(arrival.who, arrival.Trader());
+  arrival.Ship().Sector = day.empire.HomeSector;
+  arrival.Ship().Fighters = 0;
   WriteTraderShip(day);
 }
 
+void Invade(Arrival& arrival, PlanetNo p) {
+  const host::PlanetRecord& planet = arrival.Planet();
+  arrival.day.history.Target("planet", p, planet.Name.Get());
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {green}planet "
+      "{magenta}{}{green}, [{yellow}{}{green}]... ",
+      PlanetName(planet), p);
+  arrival.Notify(&empire::Notices::NotifyPlanetInvaded, planet.Owner, arrival.Name(),
+                 planet.Name.Get());
+}
+
 // An atmosphere-level Quasar shot; true when it destroyed the ship.
-bool AtmosphereShot(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t p) {
-  const std::int16_t owner = day.planet.Owner;
-  const std::string planet = day.planet.Name.Get();
-  std::int32_t damage = host::AtmosphereCannonDamage(day.planet);
-  AttackSound(day);
-  ReceivesLine(day, damage, PlanetsSource(day, p, " Atmosphere Level Quasar Blast..."));
-  DrainQuasarFuel(day, p, damage);
-  damage = std::min(damage, day.strength);
-  day.notices.NotifyQuasarBlast(owner, TraderName(day), planet, damage,
-                                empire::CannonLevel::Atmosphere);
-  RereadAfterNotice(day, u, owner);
-  day.Status(Lead(day, 6) + " Received " + DamageText(damage) + " damage from Quasar Cannon...");
-  ApplyDamage(day, damage);
-  if (day.strength > 0) return false;
-  day.notices.NotifyQuasarKill(owner, TraderName(day), planet, TraderClass(day));
-  RereadAfterNotice(day, u, owner);
-  DestroyEmpireTrader(day, u, a, owner);
+bool AtmosphereShot(Arrival& arrival, PlanetNo p) {
+  const host::PlanetRecord& planet = arrival.Planet();
+  const std::int16_t owner = planet.Owner;
+  const std::string name = planet.Name.Get();
+  std::int32_t damage = host::AtmosphereCannonDamage(planet);
+  AttackSound(arrival.day);
+  ReceivesFromPlanet(arrival, damage, p, " Atmosphere Level Quasar Blast...");
+  DrainQuasarFuel(arrival, p, damage);
+  damage = std::min(damage, arrival.strength);
+  arrival.Notify(&empire::Notices::NotifyQuasarBlast, owner, arrival.Name(), name, damage,
+                 empire::CannonLevel::Atmosphere);
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green} Received {yellow}{}{green} damage from Quasar "
+      "Cannon...",
+      Amount(damage));
+  ApplyDamage(arrival, damage);
+  if (arrival.strength > 0) return false;
+  arrival.Notify(&empire::Notices::NotifyQuasarKill, owner, arrival.Name(), name,
+                 arrival.ShipClass());
+  DestroyEmpireTrader(arrival, owner);
   return true;
 }
 
-// The planet's fighters destroyed the ship.
-void LostToPlanetFighters(DayContext& day, std::int32_t a, std::int32_t u) {
-  const std::int16_t owner = day.planet.Owner;
-  day.notices.NotifyPlanetFighterKill(owner, TraderName(day), TraderClass(day),
-                                      day.planet.Name.Get());
-  RereadAfterNotice(day, u, owner);
-  DestroyEmpireTrader(day, u, a, owner);
+// The cannon of a citadel of level 5 fires while the shields stand.
+bool CannonBeforeShields(Arrival& arrival, PlanetNo p) {
+  const host::PlanetRecord& planet = arrival.Planet();
+  return !arrival.photon && planet.CitadelLevel >= 5 && planet.QCannonAtmosphere > 0 &&
+         planet.Shields > 0 && planet.FuelOre > 0 && AtmosphereShot(arrival, p);
+}
+
+// From level 3 it fires again, shields or not.
+bool CannonAfterShields(Arrival& arrival, PlanetNo p) {
+  const host::PlanetRecord& planet = arrival.Planet();
+  return !arrival.photon && planet.CitadelLevel >= 3 && planet.QCannonAtmosphere > 0 &&
+         planet.FuelOre > 0 && AtmosphereShot(arrival, p);
 }
 
 enum class Shields { Down, Held };
 
 // Ten fighters take down one shield point.
-Shields AttackShields(DayContext& day, std::int32_t u, std::int32_t p) {
-  host::PlanetRecord& planet = day.planet;
+Shields BreakShields(Arrival& arrival, PlanetNo p) {
+  DayContext& day = arrival.day;
+  host::PlanetRecord& planet = arrival.Planet();
+  host::ShipRecord& ship = arrival.Ship();
+  if (planet.Shields <= 0) return Shields::Down;
   AttackSound(day);
-  day.Status(Lead(day, 6) + LightRed() + " attacks " +
-             PlanetsSource(day, p, " planetary shielding..."));
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} attacks {magenta}{}{green}'s, "
+      "[{yellow}{}{green}] planetary shielding...",
+      PlanetName(planet), p);
   std::int32_t downed = 0;
   const std::int64_t needed = 10 * std::int64_t{planet.Shields};
-  if (needed > day.ship.Fighters) {
-    planet.Shields = static_cast<std::int16_t>(
-        std::max(0, planet.Shields - std::max(0, day.ship.Fighters) / 10));
-    day.ship.Fighters = 0;
+  if (needed > ship.Fighters) {
+    planet.Shields =
+        static_cast<std::int16_t>(std::max(0, planet.Shields - std::max(0, ship.Fighters) / 10));
+    ship.Fighters = 0;
   } else {
-    day.ship.Fighters = Saturate(day.ship.Fighters - needed);
+    ship.Fighters = Saturate(ship.Fighters - needed);
     downed = planet.Shields;
     planet.Shields = 0;
   }
   day.Files().WritePlanet(p, planet);
   if (planet.Shields > 0) return Shields::Held;
-  day.notices.NotifyShieldsDestroyed(planet.Owner, TraderName(day), downed, planet.Name.Get());
-  RereadAfterNotice(day, u, planet.Owner);
+  arrival.Notify(&empire::Notices::NotifyShieldsDestroyed, planet.Owner, arrival.Name(), downed,
+                 planet.Name.Get());
   return Shields::Down;
+}
+
+// Shields that held send him home.
+void FallBack(Arrival& arrival) {
+  arrival.day.Status(
+      "{lightred}      \xAF Insufficient Fighters to destroy all shields; returning to home "
+      "sector...");
+  RetreatHome(arrival);
+  arrival.day.notices.JournalRetreat(arrival.Name(), arrival.Planet().Name.Get());
+}
+
+// The planet's fighters destroyed the ship.
+void LostToPlanetFighters(Arrival& arrival) {
+  const host::PlanetRecord& planet = arrival.Planet();
+  const std::int16_t owner = planet.Owner;
+  arrival.Notify(&empire::Notices::NotifyPlanetFighterKill, owner, arrival.Name(),
+                 arrival.ShipClass(), planet.Name.Get());
+  DestroyEmpireTrader(arrival, owner);
+}
+
+// A citadel of level 2 sends its military reaction; the ship is lost only below 0. True when
+// it was.
+bool MilitaryReaction(Arrival& arrival, PlanetNo p) {
+  host::PlanetRecord& planet = arrival.Planet();
+  if (arrival.photon || planet.CitadelLevel < 2 || planet.Fighters <= 0) return false;
+  const std::int32_t reacting = Saturate(std::int64_t{planet.MilitaryReaction} * planet.Fighters);
+  const std::int32_t damage = Saturate(2 * std::int64_t{reacting});
+  AttackSound(arrival.day);
+  ReceivesFromPlanet(arrival, damage, p, " Military Reaction Fighters...");
+  ApplyDamage(arrival, damage);
+  if (arrival.strength < 0) {
+    LostToPlanetFighters(arrival);
+    return true;
+  }
+  arrival.Notify(&empire::Notices::NotifyPlanetFightersLost, planet.Owner, arrival.Name(), reacting,
+                 planet.Name.Get());
+  planet.Fighters = LessNotBelowZero(planet.Fighters, reacting);
+  arrival.day.Files().WritePlanet(p, planet);
+  return false;
+}
+
+// The ship's fighters take a share of the planet's: its count divided by `share`.
+void WearDownFighters(Arrival& arrival, PlanetNo p, int share) {
+  host::PlanetRecord& planet = arrival.Planet();
+  planet.Fighters = LessNotBelowZero(planet.Fighters, arrival.Ship().Fighters / share);
+  arrival.day.Files().WritePlanet(p, planet);
+}
+
+// What fighters are left strike back, photon or not; true when they destroyed the ship.
+bool RemainingFighters(Arrival& arrival, PlanetNo p) {
+  host::PlanetRecord& planet = arrival.Planet();
+  if (planet.CitadelLevel < 2 || planet.Fighters <= 0) return false;
+  const std::int32_t damage = Saturate(3 * std::int64_t{planet.Fighters});
+  AttackSound(arrival.day);
+  ReceivesFromPlanet(arrival, damage, p, " remaining Fighters...");
+  ApplyDamage(arrival, damage);
+  if (arrival.strength < 0) {
+    LostToPlanetFighters(arrival);
+    return true;
+  }
+  arrival.Notify(&empire::Notices::NotifyPlanetFightersLost, planet.Owner, arrival.Name(),
+                 planet.Fighters, planet.Name.Get());
+  planet.Fighters = 0;
+  arrival.day.Files().WritePlanet(p, planet);
+  return false;
+}
+
+// Claimed or destroyed as the settings allow; with both allowed, a coin decides.
+void TakePlanet(Arrival& arrival, PlanetNo p) {
+  DayContext& day = arrival.day;
+  const foundation::ModuleSettings& settings = day.Settings();
+  if (settings.AllowClaimPlanets && settings.AllowDestroyPlanets) {
+    if (day.Random(100) + 1 <= 50) {
+      DestroyPlanet(arrival, p);
+    } else {
+      ClaimPlanet(arrival, p);
+    }
+  } else if (settings.AllowClaimPlanets) {
+    ClaimPlanet(arrival, p);
+  } else if (settings.AllowDestroyPlanets) {
+    DestroyPlanet(arrival, p);
+  } else {
+    day.Files().WritePlanet(p, arrival.Planet());
+    arrival.Line(
+        "{green}  \xAF {lightcyan}{}{green} has done enough destruction for one day; returning "
+        "to home sector...");
+  }
 }
 
 }  // namespace
 
-bool AttackShips(DayContext& day, std::int32_t a, std::int32_t u) {
+bool AttackShips(Arrival& arrival) {
+  DayContext& day = arrival.day;
   host::ShipRecord victim{};
-  auto own = [&day](std::int32_t j) { return j == day.user.Ship; };
-  return VisitSector(day, a, victim, own, [&](std::int32_t j) {
-    if (!FoundInSector(day, a, u, victim)) return false;
-    return FightShip(day, a, u, j, victim) == Fight::EndArrival;
+  auto own = [&day](ShipNo j) { return j == day.user.Ship; };
+  return VisitSector(day, arrival.where, victim, own, [&](ShipNo j) {
+    if (!FoundInSector(arrival, victim)) return false;
+    return FightShip(arrival, j, victim) == Fight::EndArrival;
   });
 }
 
-void DestroyStarport(DayContext& day, std::int32_t a, std::int32_t /*u: in the trader buffer*/) {
-  host::SectorRecord& sector = day.sector;
+void DestroyStarport(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  host::SectorRecord& sector = arrival.Sector();
   const std::int32_t port = sector.Port;
   if (port <= 0 || port > static_cast<std::int32_t>(day.Config().Ports) ||
       sector.Nebula.Get() == empire::kEmpireName || !day.Settings().AllowPortDestruction) {
     return;
   }
   day.Files().ReadPort(port, day.port);
+  day.history.Target("port", port, day.port.Name.Get());
   if (day.Random(100) + 1 > day.Settings().DestroyPortOdds || !host::PortActive(day.port)) return;
 
   AttackSound(day);
-  day.Status(Lead(day, 6) + BlinkLightRed() + " DESTROYS" + Green() + " Starport " + Yellow() +
-             day.port.Name.Get() + Green() + ", [" + Number(port) + "]" + "...");
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{blinklightred} DESTROYS{green} Starport "
+      "{yellow}{}{green}, [{yellow}{}{green}]...",
+      day.port.Name.Get(), port);
   day.port.Active = 0;
   day.Files().WritePort(port, day.port);
 
   sector.NavHazard = RaiseHazard(sector.NavHazard, 25);
   sector.Port = -2;  // destroyed
-  day.Files().WriteSector(a, sector);
+  day.Files().WriteSector(arrival.where, sector);
 
   // Written with the trader record later in the arrival or the day.
-  day.user.Alignment = Saturate(std::int64_t{day.user.Alignment} - 50);
-  day.user.Experience = Saturate(std::int64_t{day.user.Experience} + 25);
-  day.notices.JournalPortDestroyed(TraderName(day), a);
+  host::UserRecord& trader = arrival.Trader();
+  trader.Alignment = Saturate(std::int64_t{trader.Alignment} - 50);
+  trader.Experience = Saturate(std::int64_t{trader.Experience} + 25);
+  day.notices.JournalPortDestroyed(arrival.Name(), arrival.where);
 }
 
-bool AssaultPlanet(DayContext& day, std::int32_t a, std::int32_t u, std::int32_t p) {
-  host::PlanetRecord& planet = day.planet;
-  day.Status(Lead(day, 6) + LightRed() + " attacks " + Green() + "planet " +
-             PlanetAndNumber(day, p) + "... ");
-  day.notices.NotifyPlanetInvaded(planet.Owner, TraderName(day), planet.Name.Get());
-  RereadAfterNotice(day, u, planet.Owner);
-
-  if (!day.photon && planet.CitadelLevel >= 5 && planet.QCannonAtmosphere > 0 &&
-      planet.Shields > 0 && planet.FuelOre > 0 && AtmosphereShot(day, a, u, p)) {
+bool AssaultPlanet(Arrival& arrival, PlanetNo p) {
+  Invade(arrival, p);
+  if (CannonBeforeShields(arrival, p)) return true;
+  if (BreakShields(arrival, p) == Shields::Held) {
+    FallBack(arrival);
     return true;
   }
-
-  if (planet.Shields > 0 && AttackShields(day, u, p) == Shields::Held) {
-    day.Status(LightRed() + "      \xAF Insufficient Fighters to destroy all shields;" +
-               " returning to home sector...");
-    RetreatHome(day, u);
-    day.notices.JournalRetreat(TraderName(day), planet.Name.Get());
-    return true;
-  }
-
-  if (!day.photon && planet.CitadelLevel >= 3 && planet.QCannonAtmosphere > 0 &&
-      planet.FuelOre > 0 && AtmosphereShot(day, a, u, p)) {
-    return true;
-  }
-
-  // Military reaction and the remaining fighters destroy the ship only below 0.
-  if (!day.photon && planet.CitadelLevel >= 2 && planet.Fighters > 0) {
-    const std::int32_t reacting = Saturate(std::int64_t{planet.MilitaryReaction} * planet.Fighters);
-    const std::int32_t damage = Saturate(2 * std::int64_t{reacting});
-    AttackSound(day);
-    ReceivesLine(day, damage, PlanetsSource(day, p, " Military Reaction Fighters..."));
-    ApplyDamage(day, damage);
-    if (day.strength < 0) {
-      LostToPlanetFighters(day, a, u);
-      return true;
-    }
-    day.notices.NotifyPlanetFightersLost(planet.Owner, TraderName(day), reacting,
-                                         planet.Name.Get());
-    RereadAfterNotice(day, u, planet.Owner);
-    planet.Fighters = LessNotBelowZero(planet.Fighters, reacting);
-    day.Files().WritePlanet(p, planet);
-  }
-
-  planet.Fighters = LessNotBelowZero(planet.Fighters, day.ship.Fighters / 2);
-  day.Files().WritePlanet(p, planet);
-
-  if (planet.CitadelLevel >= 2 && planet.Fighters > 0) {
-    const std::int32_t damage = Saturate(3 * std::int64_t{planet.Fighters});
-    AttackSound(day);
-    ReceivesLine(day, damage, PlanetsSource(day, p, " remaining Fighters..."));
-    ApplyDamage(day, damage);
-    if (day.strength < 0) {
-      LostToPlanetFighters(day, a, u);
-      return true;
-    }
-    day.notices.NotifyPlanetFightersLost(planet.Owner, TraderName(day), planet.Fighters,
-                                         planet.Name.Get());
-    RereadAfterNotice(day, u, planet.Owner);
-    planet.Fighters = 0;
-    day.Files().WritePlanet(p, planet);
-  }
-
-  planet.Fighters = LessNotBelowZero(planet.Fighters, day.ship.Fighters / 3);
-  day.Files().WritePlanet(p, planet);
-
-  const foundation::ModuleSettings& settings = day.Settings();
-  if (settings.AllowClaimPlanets && settings.AllowDestroyPlanets) {
-    if (day.Random(100) + 1 <= 50) {
-      DestroyPlanet(day, u, p);
-    } else {
-      ClaimPlanet(day, u, p);
-    }
-  } else if (settings.AllowClaimPlanets) {
-    ClaimPlanet(day, u, p);
-  } else if (settings.AllowDestroyPlanets) {
-    DestroyPlanet(day, u, p);
-  } else {
-    day.Files().WritePlanet(p, planet);
-    day.Status(Lead(day, 2) + " has done enough destruction for one day;" +
-               " returning to home sector...");
-  }
-  RetreatHome(day, u);
+  if (CannonAfterShields(arrival, p)) return true;
+  if (MilitaryReaction(arrival, p)) return true;
+  WearDownFighters(arrival, p, 2);
+  if (RemainingFighters(arrival, p)) return true;
+  WearDownFighters(arrival, p, 3);
+  TakePlanet(arrival, p);
+  RetreatHome(arrival);
   return false;
 }
 
-void ClaimPlanet(DayContext& day, std::int32_t u, std::int32_t p) {
-  host::PlanetRecord& planet = day.planet;
-  day.Status(Lead(day, 6) + LightRed() + " Claims " + Green() + "ownership of planet " +
-             PlanetAndNumber(day, p) + "...");
-  day.notices.NotifyPlanetCaptured(planet.Owner, TraderName(day), planet.Name.Get());
-  RereadAfterNotice(day, u, planet.Owner);
-  planet.Owner = TraderCorpOwner(day);
-  day.Files().WritePlanet(p, planet);
-  day.Status(Lead(day, 6) + LightRed() + " Captured " + Green() + " planet " +
-             PlanetAndNumber(day, p) + "; returning to home sector...");
+void ClaimPlanet(Arrival& arrival, PlanetNo p) {
+  host::PlanetRecord& planet = arrival.Planet();
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Claims {green}ownership of planet "
+      "{magenta}{}{green}, [{yellow}{}{green}]...",
+      PlanetName(planet), p);
+  arrival.Notify(&empire::Notices::NotifyPlanetCaptured, planet.Owner, arrival.Name(),
+                 planet.Name.Get());
+  planet.Owner = TraderCorpOwner(arrival.day);
+  arrival.day.Files().WritePlanet(p, planet);
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Captured {green} planet "
+      "{magenta}{}{green}, [{yellow}{}{green}]; returning to home sector...",
+      PlanetName(planet), p);
 }
 
-void DestroyPlanet(DayContext& day, std::int32_t u, std::int32_t p) {
-  host::PlanetRecord& planet = day.planet;
-  day.Status(Lead(day, 6) + LightRed() + " Destroys " + Green() + "planet " +
-             PlanetAndNumber(day, p) + "...");
-  day.notices.NotifyPlanetDestroyed(planet.Owner, TraderName(day), planet.Name.Get());
-  RereadAfterNotice(day, u, planet.Owner);
+void DestroyPlanet(Arrival& arrival, PlanetNo p) {
+  DayContext& day = arrival.day;
+  host::PlanetRecord& planet = arrival.Planet();
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Destroys {green}planet "
+      "{magenta}{}{green}, [{yellow}{}{green}]...",
+      PlanetName(planet), p);
+  arrival.Notify(&empire::Notices::NotifyPlanetDestroyed, planet.Owner, arrival.Name(),
+                 planet.Name.Get());
 
   // The sector buffer holds the planet's sector, the one the trader entered.
-  day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, 20);
-  if (ValidSector(day, planet.Sector)) day.Files().WriteSector(planet.Sector, day.sector);
+  host::SectorRecord& sector = arrival.Sector();
+  sector.NavHazard = RaiseHazard(sector.NavHazard, 20);
+  if (ValidSector(day, planet.Sector)) day.Files().WriteSector(planet.Sector, sector);
   // Name, owner and sector stay.
   planet.InUse = 0;
   day.Files().WritePlanet(p, planet);
 
-  day.user.Alignment = Saturate(std::int64_t{day.user.Alignment} - 50);
-  day.user.Experience = Saturate(std::int64_t{day.user.Experience} + 25);
-  day.Status(Lead(day, 6) + LightRed() + " Destroyed " + Green() + " planet " +
-             PlanetAndNumber(day, p) + "; returning to home Sector...");
+  host::UserRecord& trader = arrival.Trader();
+  trader.Alignment = Saturate(std::int64_t{trader.Alignment} - 50);
+  trader.Experience = Saturate(std::int64_t{trader.Experience} + 25);
+  arrival.Line(
+      "{green}      \xAF {lightcyan}{}{green}{lightred} Destroyed {green} planet "
+      "{magenta}{}{green}, [{yellow}{}{green}]; returning to home Sector...",
+      PlanetName(planet), p);
 }
 
 }  // namespace dailyrun

@@ -1,6 +1,6 @@
 #pragma once
 // What the steps of an arrival share: the strength and its arithmetic, who is hostile, the
-// checks on record numbers read from records, and the pieces of the status lines.
+// checks on record numbers read from records, and the texts the status lines show.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,14 +21,11 @@ std::int32_t Saturate(std::int64_t value);
 std::int32_t LessNotBelowZero(std::int64_t value, std::int64_t d);
 // The hazard byte raised by `rise`, held at 255.
 std::uint8_t RaiseHazard(std::uint8_t hazard, int rise);
-// strength := strength - d, held to 32 bits.
-void LoseStrength(DayContext& day, std::int64_t d);
-
 // The owner code of the corporation of the trader in the trader buffer.
 std::int16_t TraderCorpOwner(const DayContext& day);
-// A defence, ship or planet is hostile when it belongs neither to trader u nor to his
-// corporation.
-bool Hostile(const DayContext& day, std::int32_t u, std::int32_t owner);
+// A defence, ship or planet is hostile when it belongs neither to the arriving trader nor to
+// his corporation.
+bool Hostile(const Arrival& arrival, std::int32_t owner);
 
 // Record numbers taken from records index nothing unless they are in the file's range.
 bool ValidTrader(const DayContext& day, std::int32_t n);
@@ -37,29 +34,14 @@ bool ValidSector(const DayContext& day, std::int32_t n);
 // The ship buffer written as the trader's ship, when he has one.
 void WriteTraderShip(DayContext& day);
 
-// A notice to a corporation (or to owner 0) was followed in the host module by reading the
-// acting trader back from disk: what the arrival changed in the trader buffer without writing
-// it is lost there, and the daily run keeps that.
-void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner);
-
-// The trader in the trader buffer: his name with trailing blanks removed, his ship's class.
-std::string TraderName(const DayContext& day);
-int TraderClass(const DayContext& day);
 // A ship class name as shown in status lines: the stored name without trailing blanks;
 // empty for a class outside the table.
 std::string ClassName(int shipClass);
 
-// Status-line pieces: `indent` blanks and the marker in green, then the trader's name in
-// light cyan and green again.
-std::string Lead(const DayContext& day, int indent);
-// A number in yellow (record and sector numbers), followed by green.
-std::string Number(std::int64_t n);
-// A damage amount in yellow with thousands separators, followed by green.
-std::string DamageText(std::int32_t n);
-// A planet name in magenta with trailing blanks removed, followed by green.
-std::string PlanetText(std::string_view name);
-// Lead + " receives " + damage + " damage from " + source.
-void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source);
+// A damage amount as the status lines show it: with thousands separators.
+std::string Amount(std::int32_t n);
+// A planet's name as the status lines show it: without trailing blanks.
+std::string PlanetName(const host::PlanetRecord& planet);
 // The sound of the attacks.
 void AttackSound(DayContext& day);
 

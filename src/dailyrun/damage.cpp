@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/combat.h"
 #include "dailyrun/day.h"
@@ -13,13 +12,6 @@
 #include "host/tables.h"
 
 namespace dailyrun {
-
-using base::Green;
-using base::LightCyan;
-using base::LightRed;
-using base::Magenta;
-using base::Red;
-using base::Yellow;
 
 namespace {
 
@@ -67,16 +59,12 @@ std::uint8_t RaiseHazard(std::uint8_t hazard, int rise) {
   return static_cast<std::uint8_t>(std::min(255, hazard + rise));
 }
 
-void LoseStrength(DayContext& day, std::int64_t d) {
-  day.strength = Saturate(std::int64_t{day.strength} - d);
-}
-
 std::int16_t TraderCorpOwner(const DayContext& day) {
-  return static_cast<std::int16_t>(-10 - static_cast<int>(day.user.Corp));
+  return host::CorpOwnerCode(day.user.Corp);
 }
 
-bool Hostile(const DayContext& day, std::int32_t u, std::int32_t owner) {
-  return owner != u && owner != TraderCorpOwner(day);
+bool Hostile(const Arrival& arrival, std::int32_t owner) {
+  return owner != arrival.who && owner != TraderCorpOwner(arrival.day);
 }
 
 bool ValidTrader(const DayContext& day, std::int32_t n) {
@@ -95,16 +83,18 @@ void WriteTraderShip(DayContext& day) {
   if (ValidShip(day, day.user.Ship)) day.Files().WriteShip(day.user.Ship, day.ship);
 }
 
-void RereadAfterNotice(DayContext& day, std::int32_t u, std::int32_t owner) {
-  if (empire::ReachesCorporation(owner)) day.Files().ReadUser(u, day.user);
+// --- the arrival ---------------------------------------------------------------------------
+
+std::string Arrival::Name() const {
+  return base::TrimRight(Trader().Name.Get());
 }
 
-std::string TraderName(const DayContext& day) {
-  return base::TrimRight(day.user.Name.Get());
+void Arrival::LoseStrength(std::int64_t d) {
+  strength = Saturate(std::int64_t{strength} - d);
 }
 
-int TraderClass(const DayContext& day) {
-  return day.ship.ShipClass;
+void Arrival::RereadAfterNotice(std::int32_t owner) {
+  if (empire::ReachesCorporation(owner)) day.Files().ReadUser(who, day.user);
 }
 
 std::string ClassName(int shipClass) {
@@ -112,26 +102,12 @@ std::string ClassName(int shipClass) {
   return name ? base::TrimRight(*name) : std::string();
 }
 
-std::string Lead(const DayContext& day, int indent) {
-  return Green() + std::string(static_cast<std::size_t>(indent), ' ') + "\xAF " + LightCyan() +
-         TraderName(day) + Green();
+std::string Amount(std::int32_t n) {
+  return base::GroupThousands(std::to_string(n));
 }
 
-std::string Number(std::int64_t n) {
-  return Yellow() + std::to_string(n) + Green();
-}
-
-std::string DamageText(std::int32_t n) {
-  return Yellow() + base::GroupThousands(std::to_string(n)) + Green();
-}
-
-std::string PlanetText(std::string_view name) {
-  return Magenta() + base::TrimRight(name) + Green();
-}
-
-void ReceivesLine(DayContext& day, std::int32_t damage, std::string_view source) {
-  day.Status(Lead(day, 6) + " receives " + DamageText(damage) + " damage from " +
-             std::string(source));
+std::string PlanetName(const host::PlanetRecord& planet) {
+  return base::TrimRight(planet.Name.Get());
 }
 
 void AttackSound(DayContext& day) {
@@ -140,20 +116,23 @@ void AttackSound(DayContext& day) {
 
 // --- damage and losses ---------------------------------------------------------------------
 
-void ApplyDamage(DayContext& day, std::int32_t d) {
-  LoseStrength(day, d);
-  day.ship.Fighters = LessNotBelowZero(day.ship.Fighters, d);
-  day.ship.Shields = LessNotBelowZero(day.ship.Shields, d);
+void ApplyDamage(Arrival& arrival, std::int32_t d) {
+  host::ShipRecord& ship = arrival.Ship();
+  arrival.LoseStrength(d);
+  ship.Fighters = LessNotBelowZero(ship.Fighters, d);
+  ship.Shields = LessNotBelowZero(ship.Shields, d);
 }
 
-void DrainQuasarFuel(DayContext& day, std::int32_t p, std::int32_t d) {
-  day.planet.FuelOre = LessNotBelowZero(day.planet.FuelOre, d / 2);
-  day.Files().WritePlanet(p, day.planet);
+void DrainQuasarFuel(Arrival& arrival, PlanetNo p, std::int32_t d) {
+  host::PlanetRecord& planet = arrival.Planet();
+  planet.FuelOre = LessNotBelowZero(planet.FuelOre, d / 2);
+  arrival.day.Files().WritePlanet(p, planet);
 }
 
-void DestroyEmpireTrader(DayContext& day, std::int32_t u, std::int32_t a, std::int32_t killer) {
+void DestroyEmpireTrader(Arrival& arrival, std::int32_t killer) {
+  DayContext& day = arrival.day;
   const host::GameConfigRecord& config = day.Config();
-  host::UserRecord& user = day.user;
+  host::UserRecord& user = arrival.Trader();
   user.LastOnDay = static_cast<std::int16_t>(config.Today + config.DaysOutWhenKilled);
   user.Turns = 0;
   user.TimesDestroyed = static_cast<std::uint8_t>(user.TimesDestroyed + 1);
@@ -161,22 +140,25 @@ void DestroyEmpireTrader(DayContext& day, std::int32_t u, std::int32_t a, std::i
   user.Sector = 0;
   const std::int32_t lost = user.Ship;
   user.Ship = 0;
-  day.Files().WriteUser(u, user);
+  day.Files().WriteUser(arrival.who, user);
 
   // The ship record stays in use; with sector 0 it counts as free.
   if (ValidShip(day, lost)) {
-    day.ship.ShipClass = 0;
-    day.ship.U113 = 0;
-    day.ship.Sector = 0;
-    day.Files().WriteShip(lost, day.ship);
+    host::ShipRecord& ship = arrival.Ship();
+    ship.ShipClass = 0;
+    ship.U113 = 0;
+    ship.Sector = 0;
+    day.Files().WriteShip(lost, ship);
   }
 
-  day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, 1);
-  day.Files().WriteSector(a, day.sector);
+  host::SectorRecord& sector = arrival.Sector();
+  sector.NavHazard = RaiseHazard(sector.NavHazard, 1);
+  day.Files().WriteSector(arrival.where, sector);
 
-  day.Status(Red() + "  \xAF Damage exceeded strength; " + LightCyan() + TraderName(day) + Red() +
-             " is out of the game for " + LightRed() + std::to_string(config.DaysOutWhenKilled) +
-             Red() + " days...");
+  day.Status(
+      "{red}  \xAF Damage exceeded strength; {lightcyan}{}{red} is out of the game for "
+      "{lightred}{}{red} days...",
+      arrival.Name(), config.DaysOutWhenKilled);
 }
 
 }  // namespace dailyrun

@@ -10,7 +10,9 @@ namespace dailyrun {
 DayContext::DayContext(foundation::EngineContext& engine)
     : ctx(engine),
       navigator(empire::MakeNavigator(engine.console)),
-      notices(engine.Files(), engine.console, engine.clock) {}
+      notices(engine.Files(), engine.console, engine.clock) {
+  notices.SetHistory(&history);
+}
 
 std::int16_t DayContext::EmpireOwner() const {
   return empire::EmpireOwnerCode(empire.Corp);

@@ -2,44 +2,30 @@
 // phases and the trader loop.
 #include <string>
 
-#include "base/colours.h"
+#include "base/markup.h"
 #include "dailyrun/day.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/names.h"
 #include "empire/space_lane_setup.h"
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "platform/exit.h"
 
 namespace dailyrun {
 
-using base::Green;
-using base::LightRed;
-using base::Red;
-using base::White;
-
 const foundation::ProgramHelp kDailyRunHelp = {
     "graxians",
-    "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW in "
-    "GRAXIANS.INI",
-    "Run it once a day (from cron or the BBS's nightly event) in the directory that holds\n"
-    "GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and DaysToRestock\n"
-    "in GRAXIANS.INI decide whether it plays and restocks today.\n"
-    "Exit codes: 0 done (also when today is not a day to run); 1 no game configuration,\n"
-    "no GRAXIANS.DAT, or one naming a home sector or corporation the universe does not\n"
-    "have; 99 the space lanes could not be prepared; 98 the backup into GRAXBACK could\n"
-    "not be made; 97 another program of THE GRAXIANS is at work here or on the game;\n"
-    "96 done, but GRAXIANS.LOG could not be written; 99 (1 beside the game) a lock\n"
-    "file could not be made; 2 to 11 a host file failed.\n",
+    "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW "
+    "in GRAXIANS.INI",
+    "Run it once a day (from cron or the BBS's nightly event) in the directory that\n"
+    "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and\n"
+    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n",
 };
 
 namespace {
-
-void Stop(DayContext& day, int code) {
-  day.Files().CloseAll();
-  platform::EndProgram(code);
-}
 
 // The space lanes and the special ports' file, computed when missing or out of date.
 void PrepareNavigation(DayContext& day) {
@@ -48,8 +34,8 @@ void PrepareNavigation(DayContext& day) {
                             ctx.console,   ctx.Keyboard(), ctx.workDir, [&day] { day.Slice(); }};
   if (empire::LoadSpaceLanes(lanes) && empire::CheckSpecialPortFile(lanes)) return;
   day.Files().CloseAll();
-  day.Status(LightRed() + "Unable to continue...");
-  platform::EndProgram(kNavigationExit);
+  day.Status("{lightred}Unable to continue...");
+  platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
 // GRAXIANS.DAT's home sector and corporation must name a sector and a corporation of this
@@ -63,21 +49,24 @@ void CheckEmpireState(DayContext& day) {
   if (homeOk && corpOk) return;
   const std::string file(empire::kStateFileName);
   if (!homeOk) {
-    day.Status(Red() + "\xAF " + LightRed() + file + Red() + " names home sector " + LightRed() +
-               std::to_string(e.HomeSector) + Red() + ", this universe has sectors " + LightRed() +
-               "1" + Red() + " to " + LightRed() + std::to_string(sectors) + Red() + ".");
+    day.Status(
+        "{red}\xAF {lightred}{}{red} names home sector {lightred}{}{red}, this universe has "
+        "sectors {lightred}1{red} to {lightred}{}{red}.",
+        file, e.HomeSector, sectors);
   }
   if (!corpOk) {
-    day.Status(Red() + "\xAF " + LightRed() + file + Red() + " names corporation " + LightRed() +
-               std::to_string(e.Corp) + Red() + ", corporations are " + LightRed() + "1" + Red() +
-               " to " + LightRed() + std::to_string(host::kCorpRecords) + Red() + ".");
+    day.Status(
+        "{red}\xAF {lightred}{}{red} names corporation {lightred}{}{red}, corporations are "
+        "{lightred}1{red} to {lightred}{}{red}.",
+        file, e.Corp, host::kCorpRecords);
   }
-  day.Status(Red() + "\xAF " + LightRed() + file + Red() + " is damaged.  Unable to continue...");
-  Stop(day, 1);
+  day.Status("{red}\xAF {lightred}{}{red} is damaged.  Unable to continue...", file);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 void RunUpkeep(DayContext& day) {
   const foundation::ModuleSettings& s = day.Settings();
+  day.history.At(0, empire::kCouncilName, 0);
   RestockEmpirePlanets(day);
   if (s.AllowCitadelUpgrades) UpgradeCitadels(day);
   RestockSectorDefences(day);
@@ -86,36 +75,48 @@ void RunUpkeep(DayContext& day) {
   if (s.AllowTerritoryExpansion) ExpandTerritory(day);
 }
 
+// Only graxturn gives back the turns of a trader who ended a day with none (a destroyed one
+// above all): a day that none could play is said, to a quiet run as well.
+void ReportIdleEmpire(DayContext& day, int playable) {
+  if (playable > 0) return;
+  day.ctx.Alert(
+      base::Paint("{lightred}\xAF No empire trader had turns today: run graxturn before graxians"));
+}
+
 void PlayTraders(DayContext& day) {
-  for (std::int32_t u = 1; u <= day.Config().Users; ++u) {
+  int playable = 0;
+  for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.
     if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
+    day.history.At(u, day.user.Name.Get(), day.user.Sector);
+    playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
       day.playTrader(day, u);
     } else {
       PlayTrader(day, u);
     }
   }
+  ReportIdleEmpire(day, playable);
 }
 
 }  // namespace
 
 void RunDay(DayContext& day) {
-  day.Status(White() + "\xAF Checking Day... ");
+  day.Status("{white}\xAF Checking Day... ");
   if (!day.Settings().RunToday) {
-    day.Status(Green() + "\xAF Today is not the day to run...");
+    day.Status("{green}\xAF Today is not the day to run...");
     return;
   }
   // The banner stays on the screen while the day scrolls below it.
   day.Console().ConfineFromCursor(23);
   day.Status("");
-  day.Status(Green() + "\xAF Reading Sector data for course plotting...");
+  day.Status("{green}\xAF Reading Sector data for course plotting...");
   empire::LoadWarpMap(day.navigator, day.Files(), day.Console(), [&day] { day.Slice(); });
   if (day.Settings().RestockToday) RunUpkeep(day);
   PlayTraders(day);
-  day.Status(White() + "\xAF Finished... ");
+  day.Status("{white}\xAF Finished... ");
 }
 
 void DailyRunBody(DayContext& day) {
@@ -123,14 +124,24 @@ void DailyRunBody(DayContext& day) {
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });
+  // The empire is found before anything is written, the backup included.
+  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  CheckEmpireState(day);
+  empire::CheckEmpireIsHere(day.Files(), day.empire, ctx.console);
   // A day off changes no host record and needs no backup.
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
   PrepareNavigation(day);
-  day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
-  CheckEmpireState(day);
   RunDay(day);
-  day.Files().CloseAll();
+  // A day off has nothing to record. The record closes the host files first.
+  if (!ctx.settings.RunToday) {
+    day.Files().CloseAll();
+    return;
+  }
+  if (const int recorded = empire::RecordPlayedDay(ctx, day.empire, day.history); recorded != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(recorded);
+  }
 }
 
 foundation::EngineProgram DailyRunProgram() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/course_report.h"
@@ -16,12 +15,6 @@ namespace dailyrun {
 
 namespace {
 
-using base::Green;
-using base::LightBlue;
-using base::LightCyan;
-using base::LightRed;
-using base::Yellow;
-
 // Neighbour draws before a trader gives up on his neighbourhood and jumps anywhere.
 constexpr int kNeighbourDraws = 50;
 // Random draws of that jump before the open sectors are counted out instead, so that a
@@ -32,11 +25,7 @@ constexpr int kJumpDraws = 1000;
 constexpr int kWarpChoices = 100;
 
 std::string Name(const DayContext& day) {
-  return LightCyan() + base::TrimRight(day.user.Name.Get()) + Green();
-}
-
-std::string Number(std::int32_t n) {
-  return std::to_string(n);
+  return base::TrimRight(day.user.Name.Get());
 }
 
 bool InUniverse(const DayContext& day, std::int32_t s) {
@@ -67,7 +56,7 @@ struct Course {
 
 // Shows the course to the operator (with the turns the ship in the buffer pays for it) and
 // hands it to the movement loops.
-Course ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
+Course ShowCourse(DayContext& day, SectorNo from, SectorNo to) {
   const navigation::PlottedCourse plot = empire::ShowCourse(
       day.navigator, from, to, day.ship.ShipClass, day.Settings(), day.Console());
   Course c;
@@ -80,8 +69,13 @@ Course ShowCourse(DayContext& day, std::int32_t from, std::int32_t to) {
   return c;
 }
 
-std::int32_t Hop(const Course& c, int i) {
-  return c.path[static_cast<std::size_t>(i)];
+// From where he is to his home sector.
+Course CourseHome(DayContext& day) {
+  return ShowCourse(day, SectorNo{day.user.Sector}, SectorNo{day.empire.HomeSector});
+}
+
+SectorNo Hop(const Course& c, int i) {
+  return SectorNo{c.path[static_cast<std::size_t>(i)]};
 }
 
 std::int16_t CorpCode(const DayContext& day) {
@@ -92,22 +86,27 @@ void SpendTurns(DayContext& day) {
   day.user.Turns = static_cast<std::int16_t>(std::max(0, day.user.Turns - WarpCost(day)));
 }
 
-void WarpLine(DayContext& day, std::int32_t s) {
-  day.Status(Green() + "    \xAF " + Name(day) + " warps to sector " + Yellow() + Number(s) +
-             Green() + ", " + LightBlue() + Number(day.user.Turns) + Green() + " turns left...");
+void WarpLine(DayContext& day, SectorNo s) {
+  day.Status(
+      "{green}    \xAF {lightcyan}{}{green} warps to sector {yellow}{}{green}, "
+      "{lightblue}{}{green} turns left...",
+      Name(day), s, day.user.Turns);
 }
 
 void NoWayHomeLine(DayContext& day) {
-  day.Status(Green() + "  \xAF " + Name(day) + " did not have enough turns to get home...");
+  day.Status("{green}  \xAF {lightcyan}{}{green} did not have enough turns to get home...",
+             Name(day));
 }
 
 void AttemptHomeLine(DayContext& day, std::string_view indent) {
-  day.Status(Green() + std::string(indent) + "\xAF " + Name(day) + " has " + Yellow() +
-             Number(day.user.Turns) + Green() + " turns left;  Attempting to get home...");
+  day.Status(
+      "{green}{}\xAF {lightcyan}{}{green} has {yellow}{}{green} turns left;  Attempting to get "
+      "home...",
+      indent, Name(day), day.user.Turns);
 }
 
 // Flies the plotted way home hop by hop while each hop can be paid.
-void FlyHome(DayContext& day, std::int32_t u, const Course& home) {
+void FlyHome(DayContext& day, TraderNo u, const Course& home) {
   for (int i = 2; i <= home.hops + 1; ++i) {
     day.Slice();
     if (WarpCost(day) > day.user.Turns || !home.valid) {
@@ -118,7 +117,7 @@ void FlyHome(DayContext& day, std::int32_t u, const Course& home) {
   }
 }
 
-bool IsPursuitTarget(const DayContext& day, std::int32_t u) {
+bool IsPursuitTarget(const DayContext& day, TraderNo u) {
   const host::ShipRecord& ship = day.ship;
   const std::int16_t corp = CorpCode(day);
   const bool ours = ship.LimpetOwner == u || ship.LimpetOwner == corp;
@@ -127,52 +126,53 @@ bool IsPursuitTarget(const DayContext& day, std::int32_t u) {
 }
 
 // Chases the ship whose Limpet was found in sector `target`; false when he has no turns left.
-bool Pursue(DayContext& day, std::int32_t u, std::int32_t target) {
-  day.Status(Green() + "    \xAF " + Name(day) + " plots a course to sector " + Yellow() +
-             Number(target) + Green() + "...");
+bool Pursue(DayContext& day, TraderNo u, SectorNo target) {
+  day.Status("{green}    \xAF {lightcyan}{}{green} plots a course to sector {yellow}{}{green}...",
+             Name(day), target);
   // His own ship first: the course shows what it costs him.
   ReadOwnShip(day);
-  const Course chase = ShowCourse(day, day.user.Sector, target);
+  const Course chase = ShowCourse(day, SectorNo{day.user.Sector}, target);
   if (day.user.Turns < WarpCost(day) * (chase.hops + 1) || !chase.valid) {
-    day.Status(Green() + "  \xAF " + Name(day) +
-               " does not have enough turns left to reach sector " + Yellow() + Number(target) +
-               Green() + "...");
+    day.Status(
+        "{green}  \xAF {lightcyan}{}{green} does not have enough turns left to reach sector "
+        "{yellow}{}{green}...",
+        Name(day), target);
     return true;
   }
   for (int i = 2; i <= chase.hops + 1; ++i) {
     day.Slice();
     if (WarpCost(day) > day.user.Turns) {
-      day.Status(Green() + "    \xAF not enough turns to complete this warp...");
+      day.Status("{green}    \xAF not enough turns to complete this warp...");
       break;
     }
     MakeWarp(day, u, Hop(chase, i));
   }
   if (day.user.Turns <= 0) return false;
   AttemptHomeLine(day, "");
-  FlyHome(day, u, ShowCourse(day, day.user.Sector, day.empire.HomeSector));
+  FlyHome(day, u, CourseHome(day));
   return true;
 }
 
 // Every sector the random jump may land on, counted out: the same even chance as the draws.
-std::int32_t PickOpenSector(DayContext& day) {
+SectorNo PickOpenSector(DayContext& day) {
   const std::int32_t sectors = day.Config().Sectors;
   std::int32_t open = 0;
   for (std::int32_t s = 1; s <= sectors; ++s) {
     if (!Forbidden(day, s)) ++open;
   }
-  if (open == 0) return 0;
+  if (open == 0) return SectorNo{0};
   std::int32_t pick = day.Random(open);
   for (std::int32_t s = 1; s <= sectors; ++s) {
     if (Forbidden(day, s)) continue;
-    if (pick-- == 0) return s;
+    if (pick-- == 0) return SectorNo{s};
   }
-  return 0;
+  return SectorNo{0};
 }
 
 // A jump to any sector of the universe; 0 when none is open to him.
-std::int32_t JumpAnywhere(DayContext& day) {
+SectorNo JumpAnywhere(DayContext& day) {
   for (int draw = 0; draw < kJumpDraws; ++draw) {
-    const std::int32_t c = day.Random(day.Config().Sectors) + 1;
+    const SectorNo c{day.Random(day.Config().Sectors) + 1};
     if (InUniverse(day, c) && !Forbidden(day, c)) return c;
   }
   return PickOpenSector(day);
@@ -194,7 +194,7 @@ bool ReadOwnShip(DayContext& day) {
   return true;
 }
 
-void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s) {
+void MakeWarp(DayContext& day, TraderNo u, SectorNo s) {
   day.user.Sector = static_cast<std::int16_t>(s);
   host::MarkExplored(s, day.user, day.Config().Sectors);
   if (ReadOwnShip(day)) {
@@ -204,12 +204,12 @@ void MakeWarp(DayContext& day, std::int32_t u, std::int32_t s) {
   SpendTurns(day);
   day.Files().WriteUser(u, day.user);
   WarpLine(day, s);
-  ArriveInSector(day, s, u);
+  ArriveInSector(day, u, s);
 }
 
-void ReturnHome(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "  \xAF " + Name(day) + " returns to his home sector...");
-  const Course home = ShowCourse(day, day.user.Sector, day.empire.HomeSector);
+void ReturnHome(DayContext& day, TraderNo u) {
+  day.Status("{green}  \xAF {lightcyan}{}{green} returns to his home sector...", Name(day));
+  const Course home = CourseHome(day);
   // Each hop is made only while the turns would still pay for the whole course and one more.
   for (int i = 2; i <= home.hops + 1; ++i) {
     day.Slice();
@@ -221,68 +221,73 @@ void ReturnHome(DayContext& day, std::int32_t u) {
   }
 }
 
-void PursueLimpets(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "\xAF Scanning for Activated Limpets belonging to " + LightCyan() +
-             std::string(empire::kCouncilName));
+void PursueLimpets(DayContext& day, TraderNo u) {
+  day.Status("{green}\xAF Scanning for Activated Limpets belonging to {lightcyan}{}",
+             empire::kCouncilName);
   for (std::int32_t j = 1; j <= day.Config().Ships; ++j) {
     day.Slice();
     day.Files().ReadShip(j, day.ship);
     if (!IsPursuitTarget(day, u)) continue;
-    const std::int32_t target = day.ship.Sector;
-    day.Status(Green() + "  \xAF Activated Limpet found in Sector " + Yellow() + Number(target) +
-               Green() + ", on Ship [" + Yellow() + Number(j) + Green() + "]...");
+    const SectorNo target{day.ship.Sector};
+    day.Status(
+        "{green}  \xAF Activated Limpet found in Sector {yellow}{}{green}, on Ship "
+        "[{yellow}{}{green}]...",
+        target, j);
     if (IsProtected(day, target) && !day.Settings().AllowFedSpace) {
-      day.Status(Green() + "    \xAF Lucky for him he's hiding in Fedspace, " + Name(day) +
-                 " thinks to himself...");
+      day.Status(
+          "{green}    \xAF Lucky for him he's hiding in Fedspace, {lightcyan}{}{green} thinks to "
+          "himself...",
+          Name(day));
       continue;
     }
     if (!Pursue(day, u, target)) return;
   }
 }
 
-void Hunt(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "\xAF " + Name(day) + " goes hunting...");
+void Hunt(DayContext& day, TraderNo u) {
+  day.Status("{green}\xAF {lightcyan}{}{green} goes hunting...", Name(day));
   // Six warps' worth of turns stay for the way home.
   const int warps = day.user.Turns / WarpCost(day) - 6;
   for (int k = 1; k <= warps; ++k) {
     if (WarpCost(day) > day.user.Turns) continue;
     day.Slice();
     if (!SelectWarp(day, u)) break;
-    ArriveInSector(day, day.user.Sector, u);
+    ArriveInSector(day, u, SectorNo{day.user.Sector});
   }
   if (day.user.Turns < 1 || day.user.Sector == day.empire.HomeSector) return;
   AttemptHomeLine(day, "  ");
-  FlyHome(day, u, ShowCourse(day, day.user.Sector, day.empire.HomeSector));
+  FlyHome(day, u, CourseHome(day));
 }
 
-bool SelectWarp(DayContext& day, std::int32_t u) {
-  const std::int32_t from = day.user.Sector;
+bool SelectWarp(DayContext& day, TraderNo u) {
+  const SectorNo from{day.user.Sector};
   // A trader outside the universe (a damaged record) sees no warps and jumps back into it.
   if (InUniverse(day, from)) {
     day.Files().ReadSector(from, day.sector);
   } else {
     day.sector = host::SectorRecord{};
   }
-  day.StatusPart(Green() + "  \xAF " + Name(day) + " selects a warp: ");
+  day.StatusPart("{green}  \xAF {lightcyan}{}{green} selects a warp: ", Name(day));
   for (std::int16_t w : day.sector.Warps) {
     if (w == 0) continue;
     if (Explored(day, w)) {
-      day.StatusPart(" " + Yellow() + Number(w));
+      day.StatusPart(" {yellow}{}", w);
     } else {
-      day.StatusPart(" " + LightRed() + "(" + Number(w) + ")");
+      day.StatusPart(" {lightred}({})", w);
     }
   }
   day.Status("");
 
-  std::int32_t c = 0;
+  SectorNo c{0};
   for (int choice = 0; choice < kWarpChoices && c == 0; ++choice) {
-    const std::int32_t pick = ChooseWarp(day);
+    const SectorNo pick = ChooseWarp(day);
     if (pick == 0) break;  // nothing in the universe is open to him
     if (InUniverse(day, pick) && pick != from) c = pick;
   }
   if (c == 0) {
-    day.Status(Green() + "    \xAF " + Name(day) + " finds no warp out of sector " + Yellow() +
-               Number(from) + Green() + "...");
+    day.Status(
+        "{green}    \xAF {lightcyan}{}{green} finds no warp out of sector {yellow}{}{green}...",
+        Name(day), from);
     return false;
   }
 
@@ -299,7 +304,7 @@ bool SelectWarp(DayContext& day, std::int32_t u) {
   return true;
 }
 
-std::int32_t ChooseWarp(DayContext& day) {
+SectorNo ChooseWarp(DayContext& day) {
   const auto& warps = day.sector.Warps;
   const auto count = static_cast<std::int32_t>(
       std::count_if(warps.begin(), warps.end(), [](std::int16_t w) { return w != 0; }));
@@ -318,8 +323,8 @@ std::int32_t ChooseWarp(DayContext& day) {
     // A warp outside the universe (a damaged sector record) is no way out.
     if (!InUniverse(day, candidate)) candidate = 0;
   } while (candidate == 0 && attempts <= kNeighbourDraws);
-  if (attempts > kNeighbourDraws) candidate = JumpAnywhere(day);
-  return candidate;
+  if (attempts > kNeighbourDraws) return JumpAnywhere(day);
+  return SectorNo{candidate};
 }
 
 }  // namespace dailyrun

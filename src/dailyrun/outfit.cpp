@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
 #include "empire/names.h"
@@ -15,10 +14,6 @@
 #include "host/tables.h"
 
 namespace dailyrun {
-
-using base::Green;
-using base::LightCyan;
-using base::Yellow;
 
 namespace {
 
@@ -168,13 +163,14 @@ void CreateShip(DayContext& day, host::ShipRecord& ship, int shipClass) {
   OutfitShip(day, ship, cls);
 }
 
-void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
-  (void)u;  // the trader is the one in the shared buffer
+void DropFightersAndMines(Arrival& arrival) {
+  DayContext& day = arrival.day;
+  const SectorNo a = arrival.where;
   // A sector beyond the file would be appended to it.
   if (a < 1 || a > day.Config().Sectors) return;
-  const host::UserRecord trader = day.user;
-  const host::ShipRecord ship = day.ship;
-  host::SectorRecord sector = day.sector;
+  const host::UserRecord trader = arrival.Trader();
+  const host::ShipRecord ship = arrival.Ship();
+  host::SectorRecord sector = arrival.Sector();
   if (sector.Nebula.Get() == empire::kEmpireName) return;
   const foundation::ModuleSettings& s = day.Settings();
   const std::int16_t owner = host::CorpOwnerCode(trader.Corp);
@@ -183,8 +179,9 @@ void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
   if (day.Random(100) + 1 <= s.FighterDropOdds) {
     const std::int32_t most = std::min(ship.Fighters, s.MaxFightersToDrop);
     const std::int32_t n = day.Random(most) + 1;
-    day.Status(Green() + "      \xAF " + LightCyan() + name + Green() + " drops " + Yellow() +
-               std::to_string(n) + Green() + " Fighters in this sector...");
+    day.Status(
+        "{green}      \xAF {lightcyan}{}{green} drops {yellow}{}{green} Fighters in this sector...",
+        name, n);
     sector.Fighters = n;
     sector.FighterOwner = owner;
     sector.FighterMode = s.DroppedFighterMode;
@@ -192,8 +189,10 @@ void DropFightersAndMines(DayContext& day, std::int32_t a, std::int32_t u) {
   if (day.Random(100) + 1 <= s.MineDropOdds) {
     const std::int32_t most = std::min<std::int32_t>(ship.ArmidMines, s.MaxMinesToDrop);
     const std::int32_t n = day.Random(most) + 1;
-    day.Status(Green() + "      \xAF " + LightCyan() + name + Green() + " drops " + Yellow() +
-               std::to_string(n) + Green() + " Armid Mines in this sector...");
+    day.Status(
+        "{green}      \xAF {lightcyan}{}{green} drops {yellow}{}{green} Armid Mines in this "
+        "sector...",
+        name, n);
     sector.ArmidMines = static_cast<std::uint8_t>(n);
     sector.MineOwner = owner;
   }

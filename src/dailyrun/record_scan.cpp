@@ -2,27 +2,27 @@
 
 namespace dailyrun {
 
-std::optional<std::int32_t> FindPilot(DayContext& day, std::int32_t u, std::int32_t j,
-                                      host::UserRecord& pilot) {
+std::optional<TraderNo> FindPilot(DayContext& day, TraderNo trader, ShipNo ship,
+                                  host::UserRecord& pilot) {
   host::HostFiles& files = day.Files();
   const std::int32_t last = day.Config().Users;
   if (day.scan == RecordScan::Sweep) {
     for (std::int32_t k = 1; k <= last; ++k) {
-      if (k == u) continue;
+      if (k == trader) continue;
       day.Slice();
       files.ReadUser(k, pilot);
-      if (pilot.Ship == j) return k;
+      if (pilot.Ship == ship) return TraderNo{k};
       pilot = host::UserRecord{};
     }
     return std::nullopt;
   }
-  if (const std::int32_t k = files.PilotOf(j, u); k != 0) {
+  if (const std::int32_t k = files.PilotOf(ship, trader); k != 0) {
     day.Slice();
     files.ReadUser(k, pilot);
-    return k;
+    return TraderNo{k};
   }
-  auto isU = [u](std::int32_t k) { return k == u; };
-  scan_detail::StopWhereSweepStops(files, last, isU, pilot);
+  auto isTrader = [trader](TraderNo k) { return k == trader; };
+  scan_detail::StopWhereSweepStops(files, last, isTrader, pilot);
   pilot = host::UserRecord{};
   return std::nullopt;
 }

@@ -16,12 +16,18 @@
 
 namespace dailyrun {
 
+// The number type of a record of type R.
+template <class R>
+using NumberOf =
+    std::conditional_t<std::is_same_v<R, host::PlanetRecord>, PlanetNo,
+                       std::conditional_t<std::is_same_v<R, host::ShipRecord>, ShipNo, TraderNo>>;
+
 namespace scan_detail {
 
 // The first record above `after` whose Sector is `sector` now, or 0. Asked again after every
 // visit: a visit may move records out of the sector (a destroyed planet goes to sector 0).
 template <class R>
-std::int32_t NextInSector(host::HostFiles& files, std::int32_t sector, std::int32_t after) {
+NumberOf<R> NextInSector(host::HostFiles& files, SectorNo sector, NumberOf<R> after) {
   static_assert(std::is_same_v<R, host::PlanetRecord> || std::is_same_v<R, host::ShipRecord>);
   std::vector<std::int32_t> records;
   if constexpr (std::is_same_v<R, host::PlanetRecord>) {
@@ -29,8 +35,8 @@ std::int32_t NextInSector(host::HostFiles& files, std::int32_t sector, std::int3
   } else {
     records = files.ShipsInSector(sector);
   }
-  const auto next = std::upper_bound(records.begin(), records.end(), after);
-  return next == records.end() ? 0 : *next;
+  const auto next = std::upper_bound(records.begin(), records.end(), std::int32_t{after});
+  return NumberOf<R>{next == records.end() ? 0 : *next};
 }
 
 // A sweep of records 1 to `last` (less those `skip` passes over) reads past the end of a file
@@ -42,7 +48,7 @@ void StopWhereSweepStops(host::HostFiles& files, std::int32_t last, Skip& skip, 
   // The file holds records 0 to held - 1.
   const std::int32_t held = files.RecordCount(host::RecordTraits<R>::kFile);
   for (std::int32_t n = std::max(1, held); n <= last; ++n) {
-    if (skip(n)) continue;
+    if (skip(NumberOf<R>{n})) continue;
     files.Read(n, rec);
     return;
   }
@@ -53,7 +59,7 @@ template <class R, class Skip>
 void LeaveLastRecord(host::HostFiles& files, std::int32_t last, Skip& skip, std::int32_t visited,
                      R& rec) {
   std::int32_t n = last;
-  while (n >= 1 && skip(n)) --n;
+  while (n >= 1 && skip(NumberOf<R>{n})) --n;
   if (n >= 1 && n != visited) files.Read(n, rec);
 }
 
@@ -61,17 +67,18 @@ void LeaveLastRecord(host::HostFiles& files, std::int32_t last, Skip& skip, std:
 
 // Visits, in record order, the records of type R (planets or ships) whose Sector is `sector`,
 // leaving out those `skip(n)` names: each is read into `rec` after the time slice and passed
-// to `visit(n)`, which may change and write it. A visit that returns true ends the scan there
-// and the result is true. A scan that comes to its end leaves the file's last record (the last
-// one not skipped) in `rec`, as a sweep does. `skip` must answer the same for a record all
-// through the scan. The sweep releases the time slice once for every record, the indexes once
-// for every record visited.
+// to `visit(n)` (n a PlanetNo or a ShipNo), which may change and write it. A visit that returns
+// true ends the scan there and the result is true. A scan that comes to its end leaves the file's
+// last record (the last one not skipped) in `rec`, as a sweep does. `skip` must answer the same for
+// a record all through the scan. The sweep releases the time slice once for every record, the
+// indexes once for every record visited.
 template <class R, class Skip, class Visit>
-bool VisitSector(DayContext& day, std::int32_t sector, R& rec, Skip skip, Visit visit) {
+bool VisitSector(DayContext& day, SectorNo sector, R& rec, Skip skip, Visit visit) {
+  using Number = NumberOf<R>;
   host::HostFiles& files = day.Files();
   const std::int32_t last = host::RecordTraits<R>::Last(files);
   if (day.scan == RecordScan::Sweep) {
-    for (std::int32_t n = 1; n <= last; ++n) {
+    for (Number n{1}; n <= last; n = Number{n + 1}) {
       if (skip(n)) continue;
       day.Slice();
       files.Read(n, rec);
@@ -81,7 +88,7 @@ bool VisitSector(DayContext& day, std::int32_t sector, R& rec, Skip skip, Visit 
     return false;
   }
   std::int32_t visited = 0;
-  for (std::int32_t n = scan_detail::NextInSector<R>(files, sector, 0); n != 0;
+  for (Number n = scan_detail::NextInSector<R>(files, sector, Number{0}); n != 0;
        n = scan_detail::NextInSector<R>(files, sector, n)) {
     if (skip(n)) continue;
     day.Slice();
@@ -96,14 +103,14 @@ bool VisitSector(DayContext& day, std::int32_t sector, R& rec, Skip skip, Visit 
 
 // The same with no record left out.
 template <class R, class Visit>
-bool VisitSector(DayContext& day, std::int32_t sector, R& rec, Visit visit) {
+bool VisitSector(DayContext& day, SectorNo sector, R& rec, Visit visit) {
   return VisitSector(
-      day, sector, rec, [](std::int32_t) { return false; }, visit);
+      day, sector, rec, [](NumberOf<R>) { return false; }, visit);
 }
 
-// The first trader record other than u whose Ship is j, read into `pilot`; with none, nullopt
-// and `pilot` empty.
-std::optional<std::int32_t> FindPilot(DayContext& day, std::int32_t u, std::int32_t j,
-                                      host::UserRecord& pilot);
+// The first trader record other than `trader` whose Ship is `ship`, read into `pilot`; with
+// none, nullopt and `pilot` empty.
+std::optional<TraderNo> FindPilot(DayContext& day, TraderNo trader, ShipNo ship,
+                                  host::UserRecord& pilot);
 
 }  // namespace dailyrun

@@ -2,7 +2,6 @@
 // player's Limpet on his hull, then the pursuit and the hunt, and the day recorded.
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
 #include "host/host_files.h"
@@ -14,19 +13,10 @@ namespace dailyrun {
 
 namespace {
 
-using base::Green;
-using base::LightCyan;
-using base::LightRed;
-using base::Yellow;
-
 enum class ShipState { Usable, EscapePod, Destroyed };
 
 std::string Name(const DayContext& day) {
-  return LightCyan() + base::TrimRight(day.user.Name.Get()) + Green();
-}
-
-std::string Number(std::int32_t n) {
-  return std::to_string(n);
+  return base::TrimRight(day.user.Name.Get());
 }
 
 bool HasShip(const DayContext& day) {
@@ -36,12 +26,12 @@ bool HasShip(const DayContext& day) {
 bool MayPlay(DayContext& day) {
   const host::UserRecord& user = day.user;
   const std::int16_t today = day.Config().Today;
-  if (user.Turns > 0 && user.LastOnDay <= today) return true;
+  if (HasTurnsToday(user, today)) return true;
   if (user.LastOnDay > today) {
-    day.Status(Green() + "\xAF " + Name(day) + " cannot play for " + Yellow() +
-               Number(user.LastOnDay - today) + Green() + " days...");
+    day.Status("{green}\xAF {lightcyan}{}{green} cannot play for {yellow}{}{green} days...",
+               Name(day), user.LastOnDay - today);
   } else {
-    day.Status(Green() + "\xAF " + Name(day) + " is out of turns for today...");
+    day.Status("{green}\xAF {lightcyan}{}{green} is out of turns for today...", Name(day));
   }
   return false;
 }
@@ -57,10 +47,12 @@ ShipState ClassifyShip(const DayContext& day) {
   return ShipState::Destroyed;
 }
 
-void ScuttlePod(DayContext& day, std::int32_t u) {
+void ScuttlePod(DayContext& day, TraderNo u) {
   host::UserRecord& user = day.user;
-  day.Status(Green() + "\xAF " + Name(day) + "'s in an Escape Pod, [" + Yellow() +
-             Number(user.Ship) + Green() + "], Initiating Self Destruct Sequence... ");
+  day.Status(
+      "{green}\xAF {lightcyan}{}{green}'s in an Escape Pod, [{yellow}{}{green}], Initiating Self "
+      "Destruct Sequence... ",
+      Name(day), user.Ship);
   day.notices.JournalSelfDestruct(user.Name.Get());
   day.Files().DeleteShip(user.Ship, day.ship);
   user.Ship = 0;
@@ -73,19 +65,19 @@ void ScuttlePod(DayContext& day, std::int32_t u) {
 }
 
 // A new ship of the initial class at home; false when no ship record is free.
-bool ReplaceShip(DayContext& day, std::int32_t u) {
+bool ReplaceShip(DayContext& day, TraderNo u) {
   host::UserRecord& user = day.user;
-  day.Status(Green() + "\xAF " + Name(day) + "'s Ship was " + LightRed() + "destroyed" + Green() +
-             "...");
+  day.Status("{green}\xAF {lightcyan}{}{green}'s Ship was {lightred}destroyed{green}...",
+             Name(day));
   const std::int32_t n = day.Files().FindFreeShip();
   if (n == 0) {
-    day.Status(Green() + "  \xAF No Ship records currently available...");
+    day.Status("{green}  \xAF No Ship records currently available...");
     return false;
   }
-  day.Status(Green() + "  \xAF Creating a new ship, [" + Yellow() + Number(n) + Green() + "] for " +
-             Name(day) + "...");
+  day.Status("{green}  \xAF Creating a new ship, [{yellow}{}{green}] for {lightcyan}{}{green}...",
+             n, Name(day));
   CreateShip(day, day.ship, day.Settings().InitialShipClass);
-  day.ship.Name.Set("Dal'kesh-" + Number(n));
+  day.ship.Name.Set("Dal'kesh-" + std::to_string(n));
   day.ship.Owner = host::CorpOwnerCode(user.Corp);
   day.ship.Sector = day.empire.HomeSector;
   day.Files().WriteShip(n, day.ship);
@@ -101,50 +93,49 @@ void GrantTurns(DayContext& day) {
   if (user.LastOnDay != day.Config().Today && user.Turns > 0) {
     user.Turns = static_cast<std::int16_t>(day.Settings().TurnsPerDay);
   }
-  day.Status(Green() + "\xAF " + Name(day) + " begins his rounds with " + Yellow() +
-             Number(user.Turns) + Green() + " turns...");
+  day.Status("{green}\xAF {lightcyan}{}{green} begins his rounds with {yellow}{}{green} turns...",
+             Name(day), user.Turns);
 }
 
-void DeleteMessages(DayContext& day, std::int32_t u) {
-  day.Status(Green() + "\xAF Deleting " + Name(day) + "'s Messages...");
+void DeleteMessages(DayContext& day, TraderNo u) {
+  day.Status("{green}\xAF Deleting {lightcyan}{}{green}'s Messages...", Name(day));
   day.notices.DeleteMessagesTo(u);
 }
 
 // A ship created today keeps the initial class until his next day.
 void UpgradeShip(DayContext& day, bool newShip) {
   if (day.ship.ShipClass != day.Settings().InitialShipClass || newShip) return;
-  day.Status(Green() + "\xAF Upgrading " + Name(day) + "'s Ship...");
+  day.Status("{green}\xAF Upgrading {lightcyan}{}{green}'s Ship...", Name(day));
   day.ship.ShipClass = day.Settings().BestShipClass;
   day.Files().WriteShip(day.user.Ship, day.ship);
 }
 
 void RestockShip(DayContext& day) {
-  day.Status(Green() + "\xAF Restocking " + Name(day) + "'s Ship...");
+  day.Status("{green}\xAF Restocking {lightcyan}{}{green}'s Ship...", Name(day));
   OutfitShip(day, day.ship, day.ship.ShipClass);
   day.Files().WriteShip(day.user.Ship, day.ship);
 }
 
 // The host colour 9 on black in front of each 80-character half; the stored text keeps 160.
 std::string LimpetTaunt() {
-  const std::string code = empire::HostColour(9, 0);
-  std::string text =
-      code +
+  const std::string text = empire::HostPaint(
+      "{c9}{}{c9}{}",
       base::PadText("Nice try human, but did you really think that with all of our technological",
-                    80, true) +
-      code +
+                    80, true),
       base::PadText("superiorities, we could not detect one of your lousy Limpet tracking mines?",
-                    80, true);
+                    80, true));
   return text.substr(0, empire::kNoticeLength);
 }
 
 // `limpetOwner` was taken before the refit, which clears the ship's Limpet.
-void ScanForLimpet(DayContext& day, std::int32_t u, std::int16_t limpetOwner) {
-  day.Status(Green() + "\xAF Scanning " + Name(day) + "'s Ship for " + LightRed() + "ENEMY " +
-             Green() + "Limpet Mines...");
+void ScanForLimpet(DayContext& day, TraderNo u, std::int16_t limpetOwner) {
+  day.Status(
+      "{green}\xAF Scanning {lightcyan}{}{green}'s Ship for {lightred}ENEMY {green}Limpet Mines...",
+      Name(day));
   ReadOwnShip(day);
   if (limpetOwner == 0) return;
-  day.Status(Green() + "  \xAF Removing Limpet Mine from " + Name(day) + "'s Ship...");
-  day.Status(Green() + "  \xAF Sending Message to Limpet Owner... ");
+  day.Status("{green}  \xAF Removing Limpet Mine from {lightcyan}{}{green}'s Ship...", Name(day));
+  day.Status("{green}  \xAF Sending Message to Limpet Owner... ");
   host::MessageRecord& message = day.message;
   message = host::MessageRecord{};
   message.ToUser = limpetOwner;
@@ -157,7 +148,7 @@ void ScanForLimpet(DayContext& day, std::int32_t u, std::int16_t limpetOwner) {
   day.Files().WriteShip(day.user.Ship, day.ship);
 }
 
-void EndDay(DayContext& day, std::int32_t u) {
+void EndDay(DayContext& day, TraderNo u) {
   host::UserRecord& user = day.user;
   // A trader destroyed today stays out until his later day.
   if (user.LastOnDay <= day.Config().Today) user.LastOnDay = day.Config().Today;
@@ -169,7 +160,11 @@ void EndDay(DayContext& day, std::int32_t u) {
 
 }  // namespace
 
-void PlayTrader(DayContext& day, std::int32_t u) {
+bool HasTurnsToday(const host::UserRecord& user, std::int16_t today) {
+  return user.Turns > 0 && user.LastOnDay <= today;
+}
+
+void PlayTrader(DayContext& day, TraderNo u) {
   day.Status("");
   if (!MayPlay(day)) return;
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/colours.h"
 #include "base/text.h"
 #include "dailyrun/day.h"
 #include "dailyrun/record_scan.h"
@@ -16,14 +15,6 @@
 
 namespace dailyrun {
 
-using base::DarkGrey;
-using base::Green;
-using base::LightCyan;
-using base::LightRed;
-using base::Magenta;
-using base::Red;
-using base::Yellow;
-using empire::HostC;
 using empire::kCouncilName;
 using empire::kEmpireName;
 
@@ -34,17 +25,8 @@ constexpr int kSectorMineCap = 250;
 // What destroying a foreign planet adds to its sector's hazard.
 constexpr int kDestroyedPlanetHazard = 20;
 
-std::string Council() {
-  return LightCyan() + std::string(kCouncilName) + Green();
-}
-std::string Territory() {
-  return Yellow() + std::string(kEmpireName) + Green();
-}
-std::string Number(std::int32_t n) {
-  return Yellow() + std::to_string(n) + Green();
-}
 std::string PlanetName(const host::PlanetRecord& planet) {
-  return Magenta() + base::TrimRight(planet.Name.Get()) + Green();
+  return base::TrimRight(planet.Name.Get());
 }
 
 bool InTerritory(const host::SectorRecord& sector) {
@@ -60,7 +42,7 @@ std::uint8_t RestockedMines(std::uint8_t mines, std::uint8_t amount) {
 }
 
 // Writes w's uninstall line, creating GRAXIANS.UI when it is missing; 0 or the error number.
-int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebula) {
+int WriteUninstallLine(DayContext& day, SectorNo w, std::string_view oldNebula) {
   empire::UninstallWriter writer;
   int error = writer.OpenAppend(day.ctx.workDir);
   if (error == platform::kFileNotFound) error = writer.Create(day.ctx.workDir);
@@ -73,24 +55,27 @@ int WriteUninstallLine(DayContext& day, std::int32_t w, std::string_view oldNebu
 // The conversion of w, whose record is in the shared sector buffer. False when its uninstall
 // line could not be written: without that line the uninstaller could never give the sector its
 // old name back, so it stays as it is.
-bool ConvertSector(DayContext& day, std::int32_t w) {
+bool ConvertSector(DayContext& day, SectorNo w) {
   host::SectorRecord& sector = day.sector;
   const std::string old = sector.Nebula.Get();
   const std::string shown = base::TrimRight(old);
-  day.StatusPart(Green() + "  \xAF Converting sector " + Number(w) + " in ");
-  day.StatusPart(shown.empty() ? DarkGrey() + "*Unexplored*" : Yellow() + shown);
-  day.Status(Green() + " to " + Territory() + "...");
+  day.StatusPart("{green}  \xAF Converting sector {yellow}{}{green} in ", w);
+  if (shown.empty()) {
+    day.StatusPart("{darkgrey}*Unexplored*");
+  } else {
+    day.StatusPart("{yellow}{}", shown);
+  }
+  day.Status("{green} to {yellow}{}{green}...", kEmpireName);
   if (const int error = WriteUninstallLine(day, w, old); error != 0) {
-    day.Status(Red() + "    \xAF Error Writing Uninstall file " + LightRed() +
-               std::string(empire::kUninstallFileName) + Red() + " (" +
-               std::string(platform::IoErrorText(error)) + "),");
-    day.Status(Red() + "      sector " + LightRed() + std::to_string(w) + Red() +
-               " is left as it was.");
+    day.Status("{red}    \xAF Error Writing Uninstall file {lightred}{}{red} ({}),",
+               empire::kUninstallFileName, platform::IoErrorText(error));
+    day.Status("{red}      sector {lightred}{}{red} is left as it was.", w);
     return false;
   }
   sector.Nebula.Set(kEmpireName);
   sector.Beacon.Set(empire::kEmpireBeacon);
   day.Files().WriteSector(w, sector);
+  day.history.Add(empire::StepEvent("sector_converted", w));
   return true;
 }
 
@@ -102,25 +87,27 @@ void RaiseNavHazard(host::SectorRecord& sector, int amount) {
 }  // namespace
 
 void RestockEmpirePlanets(DayContext& day) {
-  day.Status(Green() + "\xAF Restocking " + Council() + "'s Planets...");
+  day.Status("{green}\xAF Restocking {lightcyan}{}{green}'s Planets...", kCouncilName);
   for (std::int32_t p = 1; p <= day.Config().Planets; ++p) {
     day.Slice();
     day.Files().ReadPlanet(p, day.planet);
     if (!IsEmpirePlanet(day, day.planet)) continue;
-    day.Status(Green() + "  \xAF Restocking Planet " + PlanetName(day.planet) + "...");
+    day.Status("{green}  \xAF Restocking Planet {magenta}{}{green}...", PlanetName(day.planet));
     RestockPlanet(day, day.planet);
     day.Files().WritePlanet(p, day.planet);
   }
 }
 
 void UpgradeCitadels(DayContext& day) {
-  day.Status(Green() + "\xAF Upgrading " + Council() + "'s Citadels that are ready...");
+  day.Status("{green}\xAF Upgrading {lightcyan}{}{green}'s Citadels that are ready...",
+             kCouncilName);
   for (std::int32_t p = 1; p <= day.Config().Planets; ++p) {
     day.Slice();
     day.Files().ReadPlanet(p, day.planet);
     if (!IsEmpirePlanet(day, day.planet)) continue;
     if (host::CanUpgradeCitadel(day.planet)) {
-      day.Status(Green() + "  \xAF Upgrading Planet " + PlanetName(day.planet) + "'s Citadel...");
+      day.Status("{green}  \xAF Upgrading Planet {magenta}{}{green}'s Citadel...",
+                 PlanetName(day.planet));
       host::StartCitadelUpgrade(day.planet);
     }
     host::ApplyCitadelLevel(day.planet);
@@ -131,7 +118,7 @@ void UpgradeCitadels(DayContext& day) {
 void RestockSectorDefences(DayContext& day) {
   const foundation::ModuleSettings& s = day.Settings();
   const std::int16_t owner = day.EmpireOwner();
-  day.Status(Green() + "\xAF Restocking " + Council() + "'s Sector Defenses...");
+  day.Status("{green}\xAF Restocking {lightcyan}{}{green}'s Sector Defenses...", kCouncilName);
   for (std::int32_t n = 1; n <= day.Config().Sectors; ++n) {
     day.Slice();
     host::SectorRecord& sector = day.sector;
@@ -143,15 +130,15 @@ void RestockSectorDefences(DayContext& day) {
     const std::uint8_t armids = home ? s.RestockHomeSectorArmids : s.RestockTerritorialArmids;
     const std::uint8_t limpets = home ? s.RestockHomeSectorLimpets : s.RestockTerritorialLimpets;
 
-    day.Status(Green() + "  \xAF Restocking Fighters in Sector " + Number(n) + "...");
+    day.Status("{green}  \xAF Restocking Fighters in Sector {yellow}{}{green}...", n);
     sector.Fighters = static_cast<std::int32_t>(
         std::min<std::int64_t>(kSectorFighterCap, std::int64_t{sector.Fighters} + fighters));
     if (sector.MineOwner == owner && sector.ArmidMines > 0) {
-      day.Status(Green() + "    \xAF Restocking Armid Mines in Sector " + Number(n) + "...");
+      day.Status("{green}    \xAF Restocking Armid Mines in Sector {yellow}{}{green}...", n);
       sector.ArmidMines = RestockedMines(sector.ArmidMines, armids);
     }
     if (sector.MineOwner == owner && sector.LimpetMines > 0) {
-      day.Status(Green() + "      \xAF Restocking Limpet Mines in Sector " + Number(n) + "...");
+      day.Status("{green}      \xAF Restocking Limpet Mines in Sector {yellow}{}{green}...", n);
       sector.LimpetMines = RestockedMines(sector.LimpetMines, limpets);
     }
     day.Files().WriteSector(n, sector);
@@ -161,30 +148,32 @@ void RestockSectorDefences(DayContext& day) {
 void FoundNewPlanet(DayContext& day) {
   host::HostFiles& files = day.Files();
   const host::GameConfigRecord& config = day.Config();
-  day.Status(Green() + "\xAF Selecting a Sector in " + Territory() + " for a new planet...");
-  for (std::int32_t n = 1; n <= config.Sectors; ++n) {
+  day.Status("{green}\xAF Selecting a Sector in {yellow}{}{green} for a new planet...",
+             kEmpireName);
+  for (SectorNo n{1}; n <= config.Sectors; n = SectorNo{n + 1}) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     std::int32_t planets = 0;
-    VisitSector(day, n, day.planet, [&planets](std::int32_t) {
+    VisitSector(day, n, day.planet, [&planets](PlanetNo) {
       ++planets;
       return false;
     });
     if (planets >= config.MaxPlanetsPerSector) continue;
     const std::int32_t free = files.FindFreePlanet();
     if (free == 0) {
-      day.Status(Green() + "  \xAF No Planet records currently available...");
+      day.Status("{green}  \xAF No Planet records currently available...");
       continue;
     }
     // The free record's own bytes stand wherever the new planet sets nothing.
     files.ReadPlanet(free, day.planet);
     CreatePlanet(day, day.planet);
-    day.Status(Green() + "  \xAF Creating Planet " + PlanetName(day.planet) + " in Sector " +
-               Number(n) + "...");
+    day.Status("{green}  \xAF Creating Planet {magenta}{}{green} in Sector {yellow}{}{green}...",
+               PlanetName(day.planet), n);
     day.planet.Sector = static_cast<std::int16_t>(n);
     day.planet.Owner = day.EmpireOwner();
     day.planet.CreatorName.Set(kCouncilName);
     files.WritePlanet(free, day.planet);
+    day.history.Add(empire::StepEvent("planet_created", n, "planet", free, day.planet.Name.Get()));
     return;
   }
 }
@@ -192,22 +181,24 @@ void FoundNewPlanet(DayContext& day) {
 void DestroyForeignPlanets(DayContext& day) {
   host::HostFiles& files = day.Files();
   const host::GameConfigRecord& config = day.Config();
-  day.Status(Green() + "  \xAF Scanning " + Territory() + " for " + LightRed() + "ENEMY" + Green() +
-             " planets...");
-  for (std::int32_t n = 1; n <= config.Sectors; ++n) {
+  day.Status("{green}  \xAF Scanning {yellow}{}{green} for {lightred}ENEMY{green} planets...",
+             kEmpireName);
+  for (SectorNo n{1}; n <= config.Sectors; n = SectorNo{n + 1}) {
     day.Slice();
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     host::PlanetRecord& planet = day.planet;
-    VisitSector(day, n, planet, [&](std::int32_t p) {
+    VisitSector(day, n, planet, [&](PlanetNo p) {
       // Planets the council created stay, even when a player has claimed them.
       if (planet.CreatorName.Get() == kCouncilName) return false;
-      day.Status(Green() + "    \xAF Destroying planet " + PlanetName(planet) + "...");
-      day.Status(Green() + "    \xAF Writing Planet Destroyed Message to Daily Journal... ");
+      day.Status("{green}    \xAF Destroying planet {magenta}{}{green}...", PlanetName(planet));
+      day.Status("{green}    \xAF Writing Planet Destroyed Message to Daily Journal... ");
       // No trader acts in the upkeep: the council destroys the planet and signs the entry.
-      day.notices.Journal(HostC(11) + std::string(kCouncilName) + HostC(140) + " DESTROYED " +
-                          HostC(2) + " the planet " + HostC(5) +
-                          base::TrimRight(planet.Name.Get()));
+      day.notices.Journal(empire::HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}",
+                                            kCouncilName, PlanetName(planet)));
+      day.history.Add(empire::StepEvent("planet_destroyed", n, "planet", p, planet.Name.Get(),
+                                        planet.Owner > 0 ? planet.Owner : 0,
+                                        day.notices.OwnerName(planet.Owner)));
       RaiseNavHazard(day.sector, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();
@@ -227,7 +218,7 @@ void ExpandTerritory(DayContext& day) {
     files.ReadSector(n, day.sector);
     if (!InTerritory(day.sector)) continue;
     for (std::size_t slot = 0; slot < day.sector.Warps.size(); ++slot) {
-      const std::int32_t w = day.sector.Warps[slot];
+      const SectorNo w{day.sector.Warps[slot]};
       // A warp beyond the universe (a damaged record) leads nowhere.
       if (w < 1 || w > config.Sectors) continue;
       files.ReadSector(w, day.sector);

@@ -4,40 +4,48 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/curses_ui.h"
 #include "editor/editor.h"
 #include "foundation/cli.h"
+#include "foundation/exit_codes.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "Usage: graxcfg [OPTION]... [/K] [/NOIDLE]\n"
     "Edits GRAXIANS.INI in the current directory on full-screen forms.\n"
     "It needs a terminal of at least 80 x 25 characters.\n"
     "\n"
-    "Keys: arrows, Tab and Enter move between fields; F2 (or Ctrl-P) opens the list of\n"
-    "a field; Space tags days in the day list; F10 (or Ctrl-X) accepts a screen; Esc\n"
-    "leaves a screen, or the editor without saving. The first character typed into a\n"
-    "field replaces its value; after Home, End, the arrows, Del, Backspace or Ins it\n"
-    "is put in at the cursor. Saving moves the old file to GRAXIANS.000,\n"
+    "Keys: arrows, Tab and Enter move between fields; F2 (or Ctrl-P) opens the list\n"
+    "of a field; Space tags days in the day list; F10 (or Ctrl-X) accepts a screen;\n"
+    "Esc leaves a screen, or the editor without saving. The first character typed\n"
+    "into a field replaces its value; after Home, End, the arrows, Del, Backspace or\n"
+    "Ins it is put in at the cursor. Saving moves the old file to GRAXIANS.000,\n"
     "GRAXIANS.001, ...; the new file keeps the old one's permissions.\n"
     "\n"
-    "  -h, --help        show this text\n"
-    "      --version     show the version\n"
-    "  -K, -NOIDLE       accepted (also after /); they concern the DOS keyboard only\n"
-    "\n"
-    "Exit codes: 0 saved, or left without saving; 1 the new GRAXIANS.INI (or its lock\n"
-    "file) could not be written (the previous settings stay in force) or no usable\n"
-    "terminal; 2 a command line it does not understand; 97 not saved, another program\n"
-    "of THE GRAXIANS was at work in this directory.\n";
+    "  -h, --help, /?, /H  show this text\n"
+    "      --version       show the version\n"
+    "  -K, -NOIDLE         accepted (also after /); they concern the DOS keyboard\n"
+    "                      only\n"
+    "\n";
+
+// No -q, -C or --color: the editor needs a terminal and works in the current directory.
+const foundation::ProgramHelp kEditorHelp = [] {
+  foundation::ProgramHelp help{"graxcfg", "edits GRAXIANS.INI", ""};
+  help.quietOption = false;
+  help.directoryOption = false;
+  help.colourOption = false;
+  help.usage = kUsage;
+  return help;
+}();
 
 }  // namespace
 
@@ -45,29 +53,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   platform::FdOutput out(STDOUT_FILENO);
   platform::FdOutput err(STDERR_FILENO);
-  // Help and version are what was asked for: output that did not arrive is a failure.
-  auto show = [&](std::string_view text) {
-    out.Write(text);
-    if (out.Error() == 0) return 0;
-    err.Write(std::string("graxcfg: cannot write to standard output: ") +
-              std::strerror(out.Error()) + "\n");
-    return 1;
-  };
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (!options || a.empty() || a[0] != '-') continue;  // other arguments are ignored
-    if (a == "--") {
-      options = false;
-    } else if (a == "--help" || a == "-h") {
-      return show(kUsage);
-    } else if (a == "--version") {
-      return show("graxcfg (graxians) " GRAX_VERSION "\n");
-    } else if (!foundation::IsKeyboardSwitch(a)) {
-      // A mistyped option must not open the editor on the operator's settings.
-      err.Write(foundation::UsageErrorText("graxcfg", "unknown option '" + a + "'"));
-      return foundation::kUsageExit;
-    }
+  foundation::CommandLine line;
+  if (auto code = foundation::ParseCommandLine(std::vector<std::string>(argv, argv + argc),
+                                               kEditorHelp, line, out, err)) {
+    return *code;
   }
 
   editor::InstallSignalHandlers();

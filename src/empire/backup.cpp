@@ -6,9 +6,11 @@
 #include <system_error>
 
 #include "base/colours.h"
+#include "empire/history_schema.h"
 #include "empire/state_file.h"
 #include "empire/uninstall_file.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/frame.h"
 #include "host/host_files.h"
 #include "navigation/space_lanes.h"
@@ -103,8 +105,8 @@ int ErrorOf(const std::error_code& ec, platform::IoOp op) {
 }  // namespace
 
 std::vector<std::string_view> ModuleFilesToKeep() {
-  return {empire::kStateFileName, empire::kUninstallFileName, navigation::kFedSpaceFile,
-          navigation::kSpecialPortFile, navigation::kMaxHopsFile};
+  return {empire::kStateFileName,       empire::kUninstallFileName, navigation::kFedSpaceFile,
+          navigation::kSpecialPortFile, navigation::kMaxHopsFile,   empire::kHistoryFile};
 }
 
 std::vector<KeptFile> FindKeptFiles(const fs::path& moduleDir, std::string_view hostDirectory) {
@@ -233,7 +235,7 @@ void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view progra
     console.WriteStatus(Red() + "\xAF Unable to back up the game's files into " + LightRed() +
                             std::string(kBackupFolder) + Red() + ".  Unable to continue...",
                         true, true);
-    platform::EndProgram(kBackupFailedExit);
+    platform::EndProgram(foundation::kBackupFailedExit);
   }
   console.WriteStatus(Green() + "\xAF Backup saved in " + LightGreen() + r.folder.string(), true,
                       true);

@@ -22,9 +22,6 @@ inline constexpr std::string_view kBackupFolder = "GRAXBACK";
 inline constexpr std::string_view kBackupGameFolder = "game";
 inline constexpr std::string_view kRestoreNotes = "RESTORE.TXT";
 
-// Exit code of a run stopped because its backup (or a dry run's copy) could not be made.
-inline constexpr int kBackupFailedExit = 98;
-
 // The module's files a run may change; not the settings, which no engine writes, nor the log.
 std::vector<std::string_view> ModuleFilesToKeep();
 
@@ -70,8 +67,8 @@ BackupResult MakeBackup(const std::filesystem::path& moduleDir, std::string_view
                         std::string_view program, const platform::DateTime& at, int keep);
 
 // The backup of a program that is about to open the host files for writing: its status line
-// (screen and log), or the error report and exit code kBackupFailedExit before anything is
-// written. Nothing when BackupsToKeep is 0. The game configuration must have been read.
+// (screen and log), or the error report and exit code foundation::kBackupFailedExit before anything
+// is written. Nothing when BackupsToKeep is 0. The game configuration must have been read.
 void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view program);
 
 }  // namespace empire

@@ -5,6 +5,7 @@
 
 #include "base/markup.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/records.h"
@@ -21,7 +22,7 @@ navigation::Navigator MakeNavigator(platform::Output& out) {
     // The map is one table, so either all of it exists or none.
     out.Write("Insufficient Memory to create all pointers for WarpArray...\r\n");
     out.Write("Last pointer created was #0...\r\n");
-    platform::EndProgram(1);
+    platform::EndProgram(foundation::kFailureExit);
   }
 }
 
@@ -31,7 +32,7 @@ void CheckUniverseSize(const host::GameConfigRecord& config, foundation::Console
       "{lightred}\xAF This universe has {lightgreen}{}{lightred} sectors; GRAXIANS navigates at "
       "most {lightgreen}{}{lightred} sectors.",
       config.Sectors, navigation::kMaxSectors);
-  platform::EndProgram(1);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 void LoadWarpMap(navigation::Navigator& navigator, host::HostFiles& files,

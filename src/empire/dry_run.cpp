@@ -13,6 +13,7 @@
 #include "empire/names.h"
 #include "foundation/cli.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
@@ -175,6 +176,8 @@ std::size_t LinesIn(std::string_view text) {
 }
 
 std::string TextChanges(const std::optional<std::string>& before, const std::string& after) {
+  // A binary file (the history) has no lines to count.
+  if (after.find('\0') != std::string::npos) return before ? "changed" : "created";
   const auto lines = static_cast<std::int64_t>(LinesIn(after));
   if (!before) return "created, " + Count(lines, "line", "lines");
   if (after.size() > before->size() && after.starts_with(*before)) {
@@ -241,7 +244,7 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
   const std::string name(program);
   auto cannot = [&](const std::string& what) {
     err.Write(name + ": cannot make the dry run's copy: " + what + "\n");
-    return kBackupFailedExit;
+    return foundation::kBackupFailedExit;
   };
   std::string why;
   const std::optional<fs::path> temp = platform::MakeTempDirectory("graxians-dry-run-", why);

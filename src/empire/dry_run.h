@@ -37,8 +37,8 @@ using ProgramRun = std::function<int(foundation::EngineContext&)>;
 
 // Runs `run` (a whole program with its frame) on a copy of the files of ctx.workDir and the
 // game directory its GRAXIANS.INI names, without a backup, and writes the summary to `out`.
-// Returns the run's exit code, or kBackupFailedExit (reported on `err`) when the copy could
-// not be made.
+// Returns the run's exit code, or foundation::kBackupFailedExit (reported on `err`) when the copy
+// could not be made.
 int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const ProgramRun& run,
               platform::Output& out, platform::Output& err);
 

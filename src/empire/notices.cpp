@@ -5,8 +5,10 @@
 
 #include "base/colours.h"
 #include "base/text.h"
+#include "empire/history.h"
 #include "foundation/console.h"
 #include "host/host_files.h"
+#include "host/record_helpers.h"
 #include "host/records.h"
 #include "host/stamps.h"
 #include "host/tables.h"
@@ -21,10 +23,6 @@ constexpr std::array<const char*, 8> kBackground = {"~i", "~m", "~k", "~o", "~j"
 
 using base::TrimRight;
 
-std::string C(int n) {
-  return HostColour(n, 0);
-}
-
 // The stored name of ship class k (19 characters, blank padded); empty outside the table.
 std::string StoredClass(int k) {
   const auto name = host::StoredClassNameAt(k);
@@ -35,15 +33,17 @@ std::string TrimmedClass(int k) {
   return TrimRight(StoredClass(k));
 }
 
-std::string Decimal(std::int32_t n) {
-  return std::to_string(n);
-}
-
 std::string Amount(std::int32_t n) {
   return base::GroupThousands(std::to_string(n));
 }
 
 }  // namespace
+
+std::string HostTags::Code(std::string_view name) {
+  int n = 0;
+  for (char c : name.substr(1)) n = n * 10 + (c - '0');
+  return HostColour(n, 0);
+}
 
 std::string HostColour(int fg, int bg) {
   std::string out;
@@ -98,15 +98,44 @@ std::string Notices::Date() const {
 }
 
 std::string Notices::AtStamp() const {
-  return " at " + C(14) + Time() + C(2) + " on " + C(14) + Date();
+  return HostPaint(" at {c14}{}{c2} on {c14}{}", Time(), Date());
 }
 
 std::string Notices::Stamps() const {
-  return C(2) + AtStamp();
+  return HostPaint("{c2}{}", AtStamp());
+}
+
+std::string Notices::OwnerName(std::int32_t owner) {
+  if (owner > 0) {
+    if (owner > files_.Config().Users) return {};
+    host::UserRecord trader{};
+    files_.ReadUser(owner, trader);
+    return TrimRight(trader.Name.Get());
+  }
+  if (const auto corp = host::CorpOfOwner(static_cast<std::int16_t>(owner))) {
+    host::CorpRecord record{};
+    files_.ReadCorp(*corp, record);
+    return TrimRight(record.Name.Get());
+  }
+  return {};
+}
+
+void Notices::Record(std::string_view kind, std::int32_t owner, std::string_view victimType,
+                     std::string_view victimName, std::int64_t amount, std::int32_t sector) {
+  if (history_ == nullptr) return;
+  DayEvent e;
+  e.kind = kind;
+  e.sector = sector;
+  e.victimType = victimType;
+  e.victimName = TrimRight(victimName);
+  e.player = owner > 0 ? owner : 0;
+  e.playerName = OwnerName(owner);
+  e.amount = amount;
+  history_->Add(std::move(e));
 }
 
 void Notices::Status(std::string_view text) {
-  console_.WriteStatus(base::Green() + std::string(text), true, true);
+  console_.Status("{green}{}", text);
 }
 
 void Notices::SendToTrader(std::int32_t from, std::int32_t to, std::string_view text) {
@@ -117,6 +146,7 @@ void Notices::SendToTrader(std::int32_t from, std::int32_t to, std::string_view 
   rec.Date.Set(Date());
   rec.Text.Set(text.substr(0, kNoticeLength));
   files_.AddMessage(rec);
+  if (history_ != nullptr) history_->CountMessage();
 }
 
 void Notices::SendToCorporation(std::int32_t from, std::int32_t owner, std::string_view text) {
@@ -142,6 +172,7 @@ void Notices::SendToOwner(std::int32_t from, std::int32_t owner, std::string_vie
 
 void Notices::Journal(std::string_view text) {
   files_.AppendJournal(text.substr(0, kNoticeLength));
+  if (history_ != nullptr) history_->CountJournalEntry();
 }
 
 void Notices::Notice(std::string_view status, std::int32_t from, std::int32_t owner,
@@ -159,200 +190,227 @@ void Notices::JournalEntry(std::string_view status, std::string_view text) {
 
 void Notices::NotifyPlanetDestroyed(std::int32_t owner, std::string_view actorName,
                                     std::string_view planet) {
+  Record("planet_destroyed", owner, "planet", planet, 0);
   const std::string a = TrimRight(actorName), p = TrimRight(planet);
   Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner,
-         C(11) + a + C(140) + " DESTROYED " + C(2) + " the planet " + C(5) + p + C(2) +
-             " with an " + C(12) + "atomic detonator " + C(2) + "at " + C(14) + Time() + C(2) +
-             " on " + C(14) + Date());
+         HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}{c2} with an {c12}atomic "
+                   "detonator {c2}at {c14}{}{c2} on {c14}{}",
+                   a, p, Time(), Date()));
   JournalEntry("      \xAF Writing Planet Destroyed Message to Daily Journal... ",
-               C(11) + a + C(140) + " DESTROYED " + C(2) + " the planet " + C(5) + p);
+               HostPaint("{c11}{}{c140} DESTROYED {c2} the planet {c5}{}", a, p));
 }
 
 void Notices::NotifyPlanetCaptured(std::int32_t owner, std::string_view actorName,
                                    std::string_view planet) {
-  const std::string text = C(11) + TrimRight(actorName) + C(140) + " CAPTURED " + C(2) +
-                           " the planet " + C(5) + TrimRight(planet) + Stamps();
+  Record("planet_claimed", owner, "planet", planet, 0);
+  const std::string text = HostPaint("{c11}{}{c140} CAPTURED {c2} the planet {c5}{}{}",
+                                     TrimRight(actorName), TrimRight(planet), Stamps());
   Notice("      \xAF Sending Message to PREVIOUS Planet Owner... ", 0, owner, text);
   JournalEntry("      \xAF Writing Message to Daily Journal... ", text);
 }
 
 void Notices::NotifyLimpetActivated(std::int32_t owner, std::int32_t sector) {
+  Record("other", owner, "", "", 0, sector);
   Notice("        \xAF Sending Message to Limpet Owner... ", -3, owner,
-         C(2) + "Limpet mine activated in " + C(14) + Decimal(sector) + Stamps());
+         HostPaint("{c2}Limpet mine activated in {c14}{}{}", sector, Stamps()));
 }
 
 void Notices::NotifyMinesDisrupted(std::int32_t owner, std::string_view actorName,
                                    std::int32_t count, std::int32_t sector) {
+  Record("battle", owner, "", "", count, sector);
   Notice("      \xAF Sending Mines Disrupted Message to Mine Owner... ", 0, owner,
-         C(11) + TrimRight(actorName) + C(12) + " disrupted " + C(14) + Decimal(count) + C(2) +
-             " of your mines in sector " + C(14) + Decimal(sector));
+         HostPaint("{c11}{}{c12} disrupted {c14}{}{c2} of your mines in sector {c14}{}",
+                   TrimRight(actorName), count, sector));
 }
 
 void Notices::NotifyMineDamage(std::int32_t owner, std::string_view actorName, int shipClass,
                                std::int32_t sector, std::int32_t amount) {
+  Record("battle", owner, "", "", amount, sector);
   Notice("      \xAF Sending Damage Message to Mine Owner... ", 0, owner,
-         C(2) + "Your mines in sector " + C(14) + Decimal(sector) + C(2) + " did " + C(12) +
-             Amount(amount) + C(2) + " points damage to " + C(11) + TrimRight(actorName) + C(2) +
-             "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
+         HostPaint("{c2}Your mines in sector {c14}{}{c2} did {c12}{}{c2} points damage to "
+                   "{c11}{}{c2}'s {}{}{}",
+                   sector, Amount(amount), TrimRight(actorName), ClassColour(shipClass),
+                   StoredClass(shipClass), Stamps()));
 }
 
 void Notices::NotifyMineKill(std::int32_t owner, std::string_view actorName, int shipClass,
                              std::int32_t sector) {
+  Record("empire_trader_lost", owner, "", "", 0, sector);
   const std::string a = TrimRight(actorName);
+  const std::string ship = ClassColour(shipClass) + StoredClass(shipClass);
   Notice("      \xAF Sending Ship Destroyed Message to Mine Owner... ", 0, owner,
-         C(2) + "Your mines in sector " + C(14) + Decimal(sector) + C(140) + " DESTROYED " + C(11) +
-             a + C(2) + "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
+         HostPaint("{c2}Your mines in sector {c14}{}{c140} DESTROYED {c11}{}{c2}'s {}{}", sector, a,
+                   ship, Stamps()));
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
-               C(11) + a + C(2) + "'s " + ClassColour(shipClass) + StoredClass(shipClass) + C(2) +
-                   " was " + C(140) + "DESTROYED" + C(2) + " by some mines" + AtStamp());
+               HostPaint("{c11}{}{c2}'s {}{c2} was {c140}DESTROYED{c2} by some mines{}", a, ship,
+                         AtStamp()));
 }
 
 void Notices::NotifyQuasarBlast(std::int32_t owner, std::string_view actorName,
                                 std::string_view planet, std::int32_t amount, CannonLevel level) {
+  Record("battle", owner, "planet", planet, amount);
   const std::string a = TrimRight(actorName);
   Notice("      \xAF Sending Quasar Message to Planet Owner... ", 0, owner,
-         C(2) + "Quasar Cannon on planet " + C(5) + TrimRight(planet) + C(12) + " blasted " +
-             C(11) + a + C(2) + " for " + C(12) + Amount(amount) + C(2) + " points(" +
-             (level == CannonLevel::Sector ? "sect" : "atmos") + ") at " + C(14) + Time() + C(2) +
-             " on " + C(14) + Date());
+         HostPaint("{c2}Quasar Cannon on planet {c5}{}{c12} blasted {c11}{}{c2} for {c12}{}{c2} "
+                   "points({}) at {c14}{}{c2} on {c14}{}",
+                   TrimRight(planet), a, Amount(amount),
+                   level == CannonLevel::Sector ? "sect" : "atmos", Time(), Date()));
   JournalEntry("      \xAF Writing Quasar Message to Daily Journal... ",
-               C(11) + a + C(2) + " was blasted by a Quasar Cannon!");
+               HostPaint("{c11}{}{c2} was blasted by a Quasar Cannon!", a));
 }
 
 void Notices::NotifyQuasarKill(std::int32_t owner, std::string_view actorName,
                                std::string_view planet, int shipClass) {
+  Record("empire_trader_lost", owner, "planet", planet, 0);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + StoredClass(shipClass);
   Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
-         C(2) + "Quasar Cannon on planet " + C(5) + TrimRight(planet) + C(140) + " DESTROYED " +
-             C(11) + a + C(2) + "'s " + ship + Stamps());
-  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
-               C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
-                   " by a Quasar Cannon!");
+         HostPaint("{c2}Quasar Cannon on planet {c5}{}{c140} DESTROYED {c11}{}{c2}'s {}{}",
+                   TrimRight(planet), a, ship, Stamps()));
+  JournalEntry(
+      "      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+      HostPaint("{c11}{}{c2}'s {}{c2} was {c140}DESTROYED{c2} by a Quasar Cannon!", a, ship));
 }
 
 void Notices::NotifyFighterDamage(std::int32_t owner, std::string_view actorName, int shipClass,
                                   std::int32_t sector, std::int32_t amount) {
+  Record("battle", owner, "", "", amount, sector);
   Notice("      \xAF Sending Fighter Attack Message to Fighter Owner... ", -2, owner,
-         C(2) + "Your fighters in sector " + C(14) + Decimal(sector) + C(2) + " did " + C(12) +
-             Amount(amount) + C(2) + " points damage to " + C(11) + TrimRight(actorName) + C(2) +
-             "'s " + ClassColour(shipClass) + StoredClass(shipClass) + Stamps());
+         HostPaint("{c2}Your fighters in sector {c14}{}{c2} did {c12}{}{c2} points damage to "
+                   "{c11}{}{c2}'s {}{}{}",
+                   sector, Amount(amount), TrimRight(actorName), ClassColour(shipClass),
+                   StoredClass(shipClass), Stamps()));
 }
 
 void Notices::NotifyFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
                                 std::int32_t sector) {
+  Record("empire_trader_lost", owner, "", "", 0, sector);
   Notice("      \xAF Sending Ship Destroyed Message to Fighter Owner... ", -3, owner,
-         C(2) + "Your fighters in sector " + C(14) + Decimal(sector) + C(140) + " DESTROYED " +
-             C(11) + TrimRight(actorName) + C(2) + "'s " + ClassColour(shipClass) +
-             StoredClass(shipClass));
+         HostPaint("{c2}Your fighters in sector {c14}{}{c140} DESTROYED {c11}{}{c2}'s {}{}", sector,
+                   TrimRight(actorName), ClassColour(shipClass), StoredClass(shipClass)));
 }
 
 void Notices::NotifyFightersLost(std::int32_t owner, std::string_view actorName,
                                  std::int32_t count) {
+  Record("battle", owner, "", "", count);
   Notice("      \xAF Sending Fighters Destroyed Message to Fighter Owner... ", -2, owner,
-         C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Decimal(count) + C(2) +
-             " of your fighters" + AtStamp());
+         HostPaint("{c11}{}{c140} DESTROYED {c14}{}{c2} of your fighters{}", TrimRight(actorName),
+                   count, AtStamp()));
 }
 
 void Notices::NotifyShipDestroyed(std::int32_t owner, std::string_view actorName,
                                   std::string_view victimName, int victimClass) {
+  Record("ship_destroyed", owner, "ship", "", 0);
   const std::string a = TrimRight(actorName);
   const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
   Notice("      \xAF Sending Destroyed Ship Message to Ship Owner... ", 0, owner,
-         C(11) + a + C(140) + " DESTROYED" + C(2) + " your " + victimShip + Stamps());
+         HostPaint("{c11}{}{c140} DESTROYED{c2} your {}{}", a, victimShip, Stamps()));
   JournalEntry("      \xAF Writing Destroyed Ship Message to Daily Journal... ",
-               C(11) + a + C(140) + " DESTROYED " + C(11) + TrimRight(victimName) + C(2) + "'s " +
-                   victimShip + Stamps());
+               HostPaint("{c11}{}{c140} DESTROYED {c11}{}{c2}'s {}{}", a, TrimRight(victimName),
+                         victimShip, Stamps()));
 }
 
 void Notices::NotifyAttackerDestroyed(std::int32_t owner, std::string_view actorName, int shipClass,
                                       std::string_view victimName, int victimClass) {
+  Record("empire_trader_lost", owner, "ship", "", 0);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
   const std::string victimShip = ClassColour(victimClass) + TrimmedClass(victimClass);
   Notice("      \xAF Sending Ship Destroyed Message to Ship Owner... ", 0, owner,
-         C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
-             " while attacking your " + victimShip + Stamps());
+         HostPaint("{c11}{}{c2}'s {}{c2} was {c140}DESTROYED{c2} while attacking your {}{}", a,
+                   ship, victimShip, Stamps()));
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
-               C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
-                   " while attacking " + C(11) + TrimRight(victimName) + C(2) + "'s " + victimShip);
+               HostPaint("{c11}{}{c2}'s {}{c2} was {c140}DESTROYED{c2} while attacking "
+                         "{c11}{}{c2}'s {}",
+                         a, ship, TrimRight(victimName), victimShip));
 }
 
 void Notices::NotifyPlanetInvaded(std::int32_t owner, std::string_view actorName,
                                   std::string_view planet) {
+  Record("other", owner, "planet", planet, 0);
   const std::string head =
-      C(11) + TrimRight(actorName) + C(140) + " invaded " + C(5) + TrimRight(planet);
+      HostPaint("{c11}{}{c140} invaded {c5}{}", TrimRight(actorName), TrimRight(planet));
   Notice("      \xAF Sending Planet Attack Message to Planet Owner... ", 0, owner, head + Stamps());
   JournalEntry("      \xAF Writing Planet Attack Message to Daily Journal... ", head);
 }
 
 void Notices::NotifyShieldsDestroyed(std::int32_t owner, std::string_view actorName,
                                      std::int32_t amount, std::string_view planet) {
+  Record("battle", owner, "planet", planet, amount);
   Notice("      \xAF Sending Planetary Shields Destroyed Message to Planet Owner... ", 0, owner,
-         C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Amount(amount) + C(2) +
-             " shields on " + C(5) + TrimRight(planet) + Stamps());
+         HostPaint("{c11}{}{c140} DESTROYED {c14}{}{c2} shields on {c5}{}{}", TrimRight(actorName),
+                   Amount(amount), TrimRight(planet), Stamps()));
 }
 
 void Notices::NotifyPlanetFightersLost(std::int32_t owner, std::string_view actorName,
                                        std::int32_t amount, std::string_view planet) {
+  Record("battle", owner, "planet", planet, amount);
   Notice("      \xAF Sending Fighters Destroyed Message to Planet Owner... ", 0, owner,
-         C(11) + TrimRight(actorName) + C(140) + " DESTROYED " + C(14) + Amount(amount) + C(2) +
-             " of your fighters on planet " + C(5) + TrimRight(planet) + Stamps());
+         HostPaint("{c11}{}{c140} DESTROYED {c14}{}{c2} of your fighters on planet {c5}{}{}",
+                   TrimRight(actorName), Amount(amount), TrimRight(planet), Stamps()));
 }
 
 void Notices::NotifyPlanetFighterKill(std::int32_t owner, std::string_view actorName, int shipClass,
                                       std::string_view planet) {
+  Record("empire_trader_lost", owner, "planet", planet, 0);
   const std::string a = TrimRight(actorName);
   const std::string ship = ClassColour(shipClass) + TrimmedClass(shipClass);
   Notice("      \xAF Sending Ship Destroyed Message to Planet Owner... ", 0, owner,
-         C(2) + "Your fighters on " + C(5) + TrimRight(planet) + C(140) + " DESTROYED " + C(11) +
-             a + C(2) + "'s " + ship + Stamps());
-  JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
-               C(11) + a + C(2) + "'s " + ship + C(2) + " was " + C(140) + "DESTROYED" + C(2) +
-                   " by some fighters!");
+         HostPaint("{c2}Your fighters on {c5}{}{c140} DESTROYED {c11}{}{c2}'s {}{}",
+                   TrimRight(planet), a, ship, Stamps()));
+  JournalEntry(
+      "      \xAF Writing Ship Destroyed Message to Daily Journal... ",
+      HostPaint("{c11}{}{c2}'s {}{c2} was {c140}DESTROYED{c2} by some fighters!", a, ship));
 }
 
 // --- Journal entries only -------------------------------------------------------------------
 
 void Notices::JournalSelfDestruct(std::string_view actorName) {
+  Record("other", 0, "", "", 0);
   JournalEntry("      \xAF Writing Self Destruct Message to Daily Journal... ",
-               C(11) + TrimRight(actorName) + C(2) + " self-destructed" + AtStamp());
+               HostPaint("{c11}{}{c2} self-destructed{}", TrimRight(actorName), AtStamp()));
 }
 
 void Notices::JournalPortDestroyed(std::string_view actorName, std::int32_t sector) {
+  Record("port_destroyed", 0, "port", "", 0, sector);
   JournalEntry("      \xAF Writing Port Destroyed Message to Daily Journal... ",
-               C(11) + TrimRight(actorName) + C(140) + " DESTROYED" + C(2) +
-                   " the Star Port in sector " + C(14) + Decimal(sector) + Stamps());
+               HostPaint("{c11}{}{c140} DESTROYED{c2} the Star Port in sector {c14}{}{}",
+                         TrimRight(actorName), sector, Stamps()));
 }
 
 void Notices::JournalPhotonLaunch(std::string_view actorName) {
-  JournalEntry(
-      {}, C(11) + TrimRight(actorName) + C(2) + " launched a Photon Missle somewhere" + AtStamp());
+  Record("other", 0, "", "", 0);
+  JournalEntry({}, HostPaint("{c11}{}{c2} launched a Photon Missle somewhere{}",
+                             TrimRight(actorName), AtStamp()));
 }
 
 void Notices::JournalHazardLoss(std::string_view actorName, int shipClass) {
+  Record("empire_trader_lost", 0, "", "", 0);
   JournalEntry("      \xAF Writing Ship Destroyed Message to Daily Journal... ",
-               C(11) + TrimRight(actorName) + C(2) + "'s " + ClassColour(shipClass) +
-                   StoredClass(shipClass) + C(2) + " was " + C(140) + "destroyed" + C(2) +
-                   " by collision with a Navigational Hazzard!");
+               HostPaint("{c11}{}{c2}'s {}{}{c2} was {c140}destroyed{c2} by collision with a "
+                         "Navigational Hazzard!",
+                         TrimRight(actorName), ClassColour(shipClass), StoredClass(shipClass)));
 }
 
 void Notices::JournalFedAttack(std::string_view actorName) {
-  JournalEntry(
-      "      \xAF Writing Ship Attack Message to Daily Journal... ",
-      C(11) + TrimRight(actorName) + C(2) + " attacked someone in the Federation" + AtStamp());
+  Record("other", 0, "ship", "", 0);
+  JournalEntry("      \xAF Writing Ship Attack Message to Daily Journal... ",
+               HostPaint("{c11}{}{c2} attacked someone in the Federation{}", TrimRight(actorName),
+                         AtStamp()));
 }
 
 void Notices::JournalRadiation(std::string_view actorName, std::string_view victimName) {
+  Record("battle", 0, "ship", "", 0);
   JournalEntry("      \xAF Writing Radiation Damage Message to Daily Journal... ",
-               C(11) + TrimRight(actorName) + C(2) + " took radiation damage attacking " + C(11) +
-                   TrimRight(victimName));
+               HostPaint("{c11}{}{c2} took radiation damage attacking {c11}{}",
+                         TrimRight(actorName), TrimRight(victimName)));
 }
 
 void Notices::JournalRetreat(std::string_view actorName, std::string_view planet) {
-  JournalEntry(
-      "      \xAF Writing Retreat Message to Daily Journal... ",
-      C(11) + TrimRight(actorName) + C(2) + " was defeated invading " + C(5) + TrimRight(planet));
+  Record("other", 0, "planet", planet, 0);
+  JournalEntry("      \xAF Writing Retreat Message to Daily Journal... ",
+               HostPaint("{c11}{}{c2} was defeated invading {c5}{}", TrimRight(actorName),
+                         TrimRight(planet)));
 }
 
 // --- Deleting messages ----------------------------------------------------------------------
@@ -365,15 +423,11 @@ void Notices::DeleteMessagesTo(std::int32_t n) {
     if (slice_) slice_();
     files_.ReadMessage(i, rec);
     if (rec.ToUser != n) continue;
-    using base::LightGreen;
-    using base::LightRed;
-    using base::Red;
-    console_.WriteStatus(Red() + "  \xAF Message To [" + LightRed() + Decimal(rec.ToUser) + Red() +
-                             "] From [" + LightRed() + Decimal(rec.FromUser) + Red() +
-                             "], Dated [" + LightRed() + rec.Date.Get() + Red() + "] at [" +
-                             LightRed() + rec.Time.Get() + Red() + "] Deleted...",
-                         true, true);
-    console_.WriteStatus(LightGreen() + StripHostColours(rec.Text.Get()), true, true);
+    console_.Status(
+        "{red}  \xAF Message To [{lightred}{}{red}] From [{lightred}{}{red}], Dated "
+        "[{lightred}{}{red}] at [{lightred}{}{red}] Deleted...",
+        rec.ToUser, rec.FromUser, rec.Date.Get(), rec.Time.Get());
+    console_.Status("{lightgreen}{}", StripHostColours(rec.Text.Get()));
     rec.FromUser = 0;
     rec.ToUser = 0;
     rec.Text.Clear();

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "base/markup.h"
 
 namespace host {
 class HostFiles;
@@ -20,6 +23,8 @@ class Clock;
 
 namespace empire {
 
+class DayHistory;
+
 // Stored message and journal texts are cut to this many characters.
 inline constexpr std::size_t kNoticeLength = 160;
 
@@ -31,6 +36,27 @@ std::string ClassColour(int shipClass);
 inline std::string HostC(int n) {
   return HostColour(n, 0);
 }
+// Host colour markup: "{c11}" stands for HostC(11) (0 to 255); "{}" and "{{" as on the screen
+// (base/markup.h), checked when compiled the same way.
+struct HostTags {
+  static constexpr bool Known(std::string_view name) {
+    if (name.size() < 2 || name.size() > 4 || name[0] != 'c') return false;
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+    return n <= 255;
+  }
+  static std::string Code(std::string_view name);
+};
+template <class... Args>
+using HostMarkup = base::TaggedMarkup<HostTags, std::type_identity_t<Args>...>;
+template <class... Args>
+std::string HostPaint(HostMarkup<Args...> format, const Args&... args) {
+  return base::PaintTagged<HostTags, Args...>(format, args...);
+}
+
 // The text with every colour code (a tilde and the character after it) removed.
 std::string StripHostColours(std::string_view text);
 
@@ -51,6 +77,8 @@ class Notices {
 
   // Called once per record in the loops over host records.
   void SetTimeSlice(std::function<void()> releaseTimeSlice);
+  // Where each notice and journal entry also goes as an event of the day; none when null.
+  void SetHistory(DayHistory* history) { history_ = history; }
 
   // Delivery.
   void SendToTrader(std::int32_t from, std::int32_t to, std::string_view text);
@@ -103,6 +131,9 @@ class Notices {
   void JournalRadiation(std::string_view actorName, std::string_view victimName);
   void JournalRetreat(std::string_view actorName, std::string_view planet);
 
+  // The name of the trader or corporation of an owner code; empty for one that names none.
+  std::string OwnerName(std::int32_t owner);
+
   // Empties every message addressed to trader n, with its two screen lines each.
   void DeleteMessagesTo(std::int32_t n);
 
@@ -115,11 +146,14 @@ class Notices {
   std::string Stamps() const;   // c2 + AtStamp()
   std::string Time() const;
   std::string Date() const;
-
+  // The day's event of a notice: `owner` is the player's owner code it concerns.
+  void Record(std::string_view kind, std::int32_t owner, std::string_view victimType,
+              std::string_view victimName, std::int64_t amount, std::int32_t sector = 0);
   host::HostFiles& files_;
   foundation::Console& console_;
   const platform::Clock& clock_;
   std::function<void()> slice_;
+  DayHistory* history_ = nullptr;
 };
 
 }  // namespace empire

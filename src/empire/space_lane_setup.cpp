@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "empire/course_report.h"
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/records.h"
@@ -30,7 +31,6 @@ namespace {
 
 using foundation::Console;
 
-constexpr int kUnableToContinueExit = 99;
 constexpr std::size_t kMaxAnswer = 255;
 
 void ReportIoError(Console& console, int error, std::string_view operation) {
@@ -50,7 +50,7 @@ void Written(Console& console, int error, platform::IoOp step, std::string_view 
   }
   ReportIoError(console, error, operation);
   console.ScreenStatus("{red}Unable to continue...");
-  platform::EndProgram(kUnableToContinueExit);
+  platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
 // The operator's line: printable characters echoed in light green, Backspace takes one back,

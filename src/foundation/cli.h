@@ -1,9 +1,10 @@
 #pragma once
-// What every engine program understands on its command line before anything else: --help,
-// --version, --color, --quiet, --directory and the program's own numeric options. The
-// DOS-style switches (/K, -NOIDLE) and the parameters (NAME:VALUE, @file) are left in the
-// arguments for the services that read them; any other argument beginning with "-" is a
-// usage error, so that a mistyped option never runs the real work.
+// What every program understands on its command line before anything else: --help (also
+// /? and /H), --version, --color, --quiet, --directory and the program's own options, short
+// ones combined as getopt takes them ("-qn", "-qC DIR", "-CDIR"). The DOS-style switches
+// (/K, -NOIDLE) and, where the program reads them, the parameters (NAME:VALUE, @FILE) are
+// left in the arguments for the services that read them; any other argument is a usage
+// error, so that a mistyped option or a stray word never runs the real work.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,15 +14,13 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/exit_codes.h"
 
 namespace platform {
 class Output;
 }
 
 namespace foundation {
-
-// Exit code of a command line the program does not understand.
-inline constexpr int kUsageExit = 2;
 
 // An option taking a whole number within a range: "--name N" or "--name=N".
 struct NumberOption {
@@ -32,10 +31,19 @@ struct NumberOption {
   std::string_view description;
 };
 
+// An option taking a text: "--name VALUE" or "--name=VALUE".
+struct TextOption {
+  std::string_view name;       // "--report"
+  std::string_view valueName;  // "FILE", as the help shows it
+  // The help lines after the option's name, each ended by "\n"; later lines indented.
+  std::string_view description;
+};
+
 struct ProgramHelp {
   std::string_view name;     // "graxturn"
   std::string_view purpose;  // one line
-  // Program-specific lines of the usage text (arguments, exit codes), each ended by "\n".
+  // Program-specific lines of the usage text, each ended by "\n"; the exit codes come from
+  // the table of exit codes.
   std::string_view details;
   // What follows the options in the usage line, e.g. "[NAME:VALUE]... | @FILE".
   std::string_view arguments = "";
@@ -45,6 +53,14 @@ struct ProgramHelp {
   std::span<const NumberOption> numberOptions = {};
   // --dry-run, -n: the program can run on a copy of the files and show what would change.
   bool dryRun = false;
+  std::span<const TextOption> textOptions = {};
+  // -q, -C DIR and --color, which every engine program has.
+  bool quietOption = true;
+  bool directoryOption = true;
+  bool colourOption = true;
+  // A program that writes its own usage text (the options above the exit codes); empty:
+  // made from the fields above.
+  std::string_view usage = "";
 };
 
 struct CommandLine {
@@ -54,6 +70,8 @@ struct CommandLine {
   std::optional<std::string> directory;  // -C DIR, as given
   // The number options given, by name ("--max-course-length").
   std::map<std::string, std::int64_t, std::less<>> numbers;
+  // The text options given, by name.
+  std::map<std::string, std::string, std::less<>> texts;
   bool dryRun = false;
 };
 
@@ -72,5 +90,7 @@ std::string UsageErrorText(std::string_view name, std::string_view problem);
 
 // The DOS-style switches "K" and "NOIDLE" after "-" or "/", in any case.
 bool IsKeyboardSwitch(std::string_view argument);
+// The DOS-style request for help: "/?" or "/H", in any case.
+bool IsHelpSwitch(std::string_view argument);
 
 }  // namespace foundation

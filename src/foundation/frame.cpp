@@ -124,6 +124,11 @@ void EngineContext::ShowElapsedTime() {
   console.WriteStatus(ElapsedTimeLine(ms), true, true);
 }
 
+void EngineContext::Alert(std::string_view text) {
+  console.WriteStatus(text, true, true);
+  if (quietAlerts != nullptr) quietAlerts->WriteStatus(text, true, false);
+}
+
 std::string LogDateText(std::int16_t today) {
   CalendarDate d = DateOfDayNumber(static_cast<std::int32_t>(today) - 365);
   return TwoDigits(d.month) + "/" + TwoDigits(d.day) + "/" + TwoDigits(d.year);
@@ -170,7 +175,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
 
     ctx.files->SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
-    if (!ctx.files->ReadConfig()) platform::EndProgram(1);
+    if (!ctx.files->ReadConfig()) platform::EndProgram(kFailureExit);
     if (ctx.settings.EnableLogging) {
       ctx.console.OpenLog(platform::ResolveDosPath(ctx.workDir, kLogFileName).path,
                           program.startNewLog, LogDateText(ctx.files->Config().Today),
@@ -194,7 +199,9 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     code = kRuntimeFailureExit;
   }
   ctx.exitHandlers.RunAll();
-  if (const int lost = ctx.console.Log().Failure(); lost != 0 && code == 0) {
+  // A failure ends with its own code; a run whose work stands says that its log lacks a part.
+  const int lost = ctx.console.Log().Failure();
+  if (lost != 0 && (code == 0 || code == kExitNotRecorded)) {
     errors.Write(std::string(program.name) +
                  ": the work is done and kept; its log could not be written: " +
                  ctx.console.Log().Path().string() + ": [" + std::to_string(lost) + "] " +
@@ -233,7 +240,14 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
                                                                         platform::LocaleIsUtf8()})
                  : Console::ForStdout(line.colour);
   EngineContext ctx(*workDir, line.args, *clock, *random, *console);
+  std::unique_ptr<Console> alerts;
+  if (line.quiet) {
+    alerts = std::make_unique<Console>(
+        err, ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
+    ctx.quietAlerts = alerts.get();
+  }
   ctx.numbers = line.numbers;
+  ctx.texts = line.texts;
   ctx.dryRun = line.dryRun;
   // A quiet run asks nothing of a terminal; an answer on a redirected input still counts.
   platform::ScriptedKeyboard noKeys;

@@ -15,6 +15,7 @@
 #include "foundation/cli.h"
 #include "foundation/console.h"
 #include "foundation/environment.h"
+#include "foundation/exit_codes.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
 #include "foundation/timer.h"
@@ -28,10 +29,6 @@ class Speaker;
 }  // namespace platform
 
 namespace foundation {
-
-// Exit code of a run that ends by an unexpected run-time failure (an exception other than a
-// stop).
-inline constexpr int kRuntimeFailureExit = 255;
 
 class ExitHandlers {
  public:
@@ -71,6 +68,8 @@ struct EngineContext {
   std::vector<std::string> args;  // command-line arguments without the program name
   // The program's number options given on the command line, by name (CommandLine::numbers).
   std::map<std::string, std::int64_t, std::less<>> numbers;
+  // Its text options, by name (CommandLine::texts).
+  std::map<std::string, std::string, std::less<>> texts;
   bool dryRun = false;  // --dry-run given; the program's main runs it on a copy
   // A dry run's changes after the settings are read (its copy of the game, no backup).
   std::function<void(ModuleSettings&)> adjustSettings;
@@ -99,6 +98,12 @@ struct EngineContext {
 
   // Shows the closing "» Elapsed Time: " line (screen and log).
   void ShowElapsedTime();
+
+  // A quiet run's standard error, for the lines a sysop must read even when the run ends
+  // well; null when the screen is read.
+  Console* quietAlerts = nullptr;
+  // A status line on the screen and in the log that a quiet run also writes to stderr.
+  void Alert(std::string_view text);
 
   // The speaker of the sound effects: the console speaker unless one was set.
   platform::Speaker& Speaker();

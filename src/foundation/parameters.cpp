@@ -54,7 +54,7 @@ ParameterTable ReadParameters(const std::vector<std::string>& args,
     if (platform::ReadDosText(workDir, name, kMaxParameterFileBytes, bytes, true) != 0) {
       // Nothing done for want of the file is a failure, not a run that went well.
       err.Write("Error opening parameter file: " + name + ".\n");
-      platform::EndProgram(kParameterFileExit);
+      platform::EndProgram(kFailureExit);
     }
     for (std::string line : platform::DosTextLines(bytes)) {
       line.resize(std::min(line.size(), kLineLength));

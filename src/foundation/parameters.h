@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/exit_codes.h"
+
 namespace platform {
 class Output;
 }
@@ -30,12 +32,9 @@ struct ParameterTable {
 // One entry from a text: name before the first ":", value after it.
 Parameter MakeParameter(std::string_view text);
 
-// Exit code of a program whose parameter file cannot be opened.
-inline constexpr int kParameterFileExit = 1;
-
 // args are the command-line arguments without the program name. A parameter file that
 // cannot be opened writes "Error opening parameter file: <name>." to err (standard error)
-// and ends the program with kParameterFileExit (platform::EndProgram). Relative file names
+// and ends the program with kFailureExit (platform::EndProgram). Relative file names
 // are taken from workDir.
 ParameterTable ReadParameters(const std::vector<std::string>& args,
                               const std::filesystem::path& workDir, platform::Output& err);

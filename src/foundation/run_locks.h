@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/exit_codes.h"
 #include "platform/run_lock.h"
 
 namespace platform {
@@ -15,12 +16,10 @@ class Output;
 
 namespace foundation {
 
-// Exit code of a program that found another one at work.
-inline constexpr int kRunLockedExit = 97;
 // Exit codes of a program whose lock file cannot be made: those of a file that cannot be
 // opened there (the game's directory as TWCFIG.DAT, the module directory as its own files).
-inline constexpr int kGameLockFailedExit = 1;
-inline constexpr int kModuleLockFailedExit = 99;
+inline constexpr int kGameLockFailedExit = kFailureExit;
+inline constexpr int kModuleLockFailedExit = kUnableToContinueExit;
 
 inline constexpr std::string_view kModuleLockName = "GRAXIANS.LCK";
 // Beside the host files; a name of its own, as the game directory may be the module's.

@@ -48,7 +48,7 @@ std::string Cut(std::string_view s, std::size_t n) {
   return std::string(s.substr(0, n));
 }
 
-enum class Kind { Path, Number, Bool, Mode, Days, Password, Backups };
+enum class Kind { Path, Number, Bool, Mode, Days, Password, Backups, Bulletin };
 
 // Every key in the order the writer writes it: (section, key, kind, engine field, editor
 // field). Fields the engine handles by hand are nullptr on its side.
@@ -111,6 +111,7 @@ void ForEachKey(F&& f) {
   GRAX_KEY("SHIPS", Number, BestShipClass);
   GRAX_KEY("LOGGING", Bool, EnableLogging);
   GRAX_KEY("LOGGING", Bool, ANSIInLog);
+  GRAX_KEY("LOGGING", Bulletin, BulletinFile);
   GRAX_KEY("MISCELLANEOUS", Bool, KillMessages);
   GRAX_KEY("MISCELLANEOUS", Number, AllowAllToPlay);
   GRAX_KEY("MISCELLANEOUS", Bool, AllowFedSpace);
@@ -227,6 +228,12 @@ bool IniFile::IniFindKey(std::string_view key) {
     return true;
   }
   return false;
+}
+
+bool IniFile::IniHasKey(std::string_view section, std::string_view key) {
+  if (!open_) return false;
+  pos_ = 0;
+  return IniFindSection(section) && IniFindKey(key);
 }
 
 std::string IniFile::IniGetValue(std::string_view section, std::string_view key) {
@@ -348,7 +355,10 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
           }
         } else {
           using T = std::remove_cvref_t<decltype(settings.*engine)>;
-          if constexpr (std::is_same_v<T, bool>) {
+          if constexpr (std::is_same_v<T, std::string>) {
+            // Only a key that is there can turn the bulletin off.
+            if (ini.IniHasKey(section, key)) settings.*engine = v;
+          } else if constexpr (std::is_same_v<T, bool>) {
             settings.*engine = IniParseBool(v);
           } else if (kind == Kind::Backups) {
             settings.*engine = static_cast<T>(BackupsOf(v));
@@ -400,6 +410,9 @@ bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir
               break;
             case Kind::Password:
               settings.*editor = PasswordOf(v);
+              break;
+            case Kind::Bulletin:
+              if (ini.IniHasKey(section, key)) settings.*editor = v;
               break;
             default:  // path, fighter mode: as read
               settings.*editor = v;

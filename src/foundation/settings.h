@@ -32,6 +32,10 @@ inline constexpr std::size_t kPathToTWLength = 79;
 inline constexpr std::uint16_t kDefaultBackupsToKeep = 7;
 inline constexpr std::uint16_t kMostBackupsToKeep = 999;
 
+// The bulletin's name when the file has no BulletinFile; a BulletinFile that is there and
+// empty turns the bulletin off.
+inline constexpr std::string_view kDefaultBulletinFile = "GRAXNEWS";
+
 // DroppedFighterMode codes.
 inline constexpr std::uint8_t kFighterModeDefensive = 0;
 inline constexpr std::uint8_t kFighterModeToll = 1;
@@ -115,6 +119,8 @@ struct ModuleSettings {
 
   bool EnableLogging = true;
   bool ANSIInLog = true;
+  // The players' bulletin's file name without its .ANS / .TXT; empty: no bulletin.
+  std::string BulletinFile = std::string(kDefaultBulletinFile);
   std::uint8_t AllowAllToPlay = 6;
   bool EnableTimeSlices = false;
   bool EnablePathCalculations = true;
@@ -193,6 +199,7 @@ struct EditorSettings {
 
   std::string EnableLogging = "Y";
   std::string ANSIInLog = "Y";
+  std::string BulletinFile = std::string(kDefaultBulletinFile);
 
   std::string KillMessages = "Y";
   std::uint8_t AllowAllToPlay = 6;
@@ -228,6 +235,8 @@ class IniFile {
   bool IniFindKey(std::string_view key);
   // The value of key in section (or after it), blanks trimmed; empty when not found.
   std::string IniGetValue(std::string_view section, std::string_view key);
+  // Whether the key is there at all (with a value or without).
+  bool IniHasKey(std::string_view section, std::string_view key);
 
   const std::string& Section() const { return section_; }
   const std::string& Key() const { return key_; }

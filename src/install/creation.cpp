@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
@@ -24,7 +25,7 @@ namespace {
 std::int32_t Found(InstallContext& in, std::int32_t n, std::string_view what) {
   if (n > 0) return n;
   in.Status("{red}\xAF No empty {} record is left.", what);
-  platform::EndProgram(99);
+  platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
 // The class the empire's ships are built as; a hand-written value outside the table is taken

@@ -7,10 +7,12 @@
 #include "base/text.h"
 #include "empire/backup.h"
 #include "empire/course_report.h"
+#include "empire/day_record.h"
 #include "empire/notices.h"
 #include "empire/roster.h"
 #include "empire/space_lane_setup.h"
 #include "empire/state_file.h"
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/records.h"
 #include "install/creation.h"
@@ -37,14 +39,7 @@ const foundation::ProgramHelp kInstallerHelp = {
     "Run it once, in the directory that holds GRAXIANS.INI, while the game is down.\n"
     "When MAXHOPS.DAT is missing it asks for the maximum course length; the answer\n"
     "may also come from --max-course-length or as a line on standard input when that\n"
-    "is a file or a pipe (ENTER, an empty input or no terminal: 255).\n"
-    "Exit codes: 0 installed; 1 GRAXIANS.UI exists, the game already holds THE\n"
-    "GRAXIAN HIGH COUNCIL or its traders, no game configuration (or it could not be\n"
-    "written), no space lanes or no nebula fits; 99 too few empty records, or\n"
-    "GRAXIANS.UI, GRAXIANS.DAT or a lane file could not be written; 98 the backup\n"
-    "into GRAXBACK could not be made; 97 another program of THE GRAXIANS is at work\n"
-    "here or on the game; 96 installed, but GRAXIANS.LOG could not be written; 99 (1\n"
-    "beside the game) a lock file could not be made; 2 to 11 a host file failed.\n",
+    "is a file or a pipe (ENTER, an empty input or no terminal: 255).\n",
     "",
     false,
     kInstallerOptions,
@@ -85,7 +80,7 @@ void SorryHeader(InstallContext& in) {
   in.Files().CloseAll();
   in.Status("{red}Unable to continue...  Run {lightred}graxunin{red} to take back what {} wrote.",
             kInstallerHelp.name);
-  platform::EndProgram(99);
+  platform::EndProgram(foundation::kUnableToContinueExit);
 }
 
 [[noreturn]] void StateFileFailed(InstallContext& in, int error, std::string_view what) {
@@ -177,7 +172,7 @@ void Install(InstallContext& in) {
     in.Status("or do a BIGBANG and specify a larger number of records for either Players,");
     in.Status("Ships, Planets or Corporations.");
     in.RemoveModuleFiles();
-    platform::EndProgram(99);
+    platform::EndProgram(foundation::kUnableToContinueExit);
   }
 
   // Built under a name of its own and renamed once complete: a GRAXIANS.DAT is always whole.
@@ -190,7 +185,7 @@ void Install(InstallContext& in) {
     in.Status("{} could not be installed, due to the inability to create the data", kModuleName);
     in.Status("file {}.", empire::kStateFileName);
     in.RemoveModuleFiles();
-    platform::EndProgram(99);
+    platform::EndProgram(foundation::kUnableToContinueExit);
   }
   in.Status("{green}  \xAF Sufficient empty records found, beginning installation...");
 
@@ -243,14 +238,14 @@ void InstallerBody(InstallContext& in) {
           "{red}  {lightred}graxunin{red} to take back what it wrote, and keep {lightred}{}{red}.",
           empire::kUninstallFileName);
     }
-    platform::EndProgram(1);
+    platform::EndProgram(foundation::kFailureExit);
   }
 
   if (const std::vector<std::string> found = EmpireAlreadyThere(in); !found.empty()) {
     in.Status("{red}\xAF The game's files already hold {lightred}{}{red}:", kModuleName);
     for (const std::string& line : found) ctx.console.WriteStatus(line, true, true);
     in.Status("{red}\xAF Run {lightred}graxunin{red} to remove them before installing again.");
-    platform::EndProgram(1);
+    platform::EndProgram(foundation::kFailureExit);
   }
 
   empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
@@ -262,7 +257,7 @@ void InstallerBody(InstallContext& in) {
   if (auto it = ctx.numbers.find(kMaxCourseLengthOption); it != ctx.numbers.end()) {
     lanes.maxCourseLength = static_cast<std::int32_t>(it->second);
   }
-  if (!empire::LoadSpaceLanes(lanes)) platform::EndProgram(1);
+  if (!empire::LoadSpaceLanes(lanes)) platform::EndProgram(foundation::kFailureExit);
 
   // Without the file the converted sectors could never get their names back: no host record
   // is written then.
@@ -276,7 +271,7 @@ void InstallerBody(InstallContext& in) {
     in.Status("{} could not be installed, due to the inability to create the uninstall",
               kModuleName);
     in.Status("file {}.", empire::kUninstallFileName);
-    platform::EndProgram(99);
+    platform::EndProgram(foundation::kUnableToContinueExit);
   }
 
   in.Status("{white}\xAF BEGINNING INSTALATION...");
@@ -289,6 +284,12 @@ void InstallerBody(InstallContext& in) {
   }
   in.Files().CloseAll();
   in.Status("{white}\xAF INSTALATION COMPLETE...");
+  // The installation stands whether or not its history can be written.
+  const empire::EmpireState state = empire::ReadEmpireState(ctx.workDir, ctx.console);
+  if (const int code = empire::RecordNewSeason(ctx, state); code != 0) {
+    ctx.ShowElapsedTime();
+    platform::EndProgram(code);
+  }
 }
 
 foundation::EngineProgram InstallerProgram() {

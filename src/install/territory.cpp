@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "empire/nebula_table.h"
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "platform/exit.h"
@@ -35,7 +36,7 @@ bool Excluded(InstallContext& in, std::int32_t s) {
   in.Status("elsewhere or do a BIGBANG...");
   in.Status("");
   in.RemoveModuleFiles();
-  platform::EndProgram(1);
+  platform::EndProgram(foundation::kFailureExit);
 }
 
 // The sector's uninstall line, then the sector. A sector whose line cannot be written (a full
@@ -206,7 +207,7 @@ void MakeHomeSector(TerritorySelection& t) {
     in.Files().CloseAll();
     in.Status("{lightred}CANNOT INSTALL!");
     in.RemoveModuleFiles();
-    platform::EndProgram(99);
+    platform::EndProgram(foundation::kUnableToContinueExit);
   }
   in.Status("");
 }

@@ -156,6 +156,10 @@ std::int64_t WritesDone() {
   return writesDone;
 }
 
+void CountWrite() {
+  Wrote();
+}
+
 DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
   const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
   fs::path current = absolute ? fs::path("/") : base;

@@ -189,5 +189,8 @@ inline bool IoFaultsArmed() {
 void CallAfterWrites(std::int64_t writes, void (*after)());
 // The operations that changed a file so far in this process.
 std::int64_t WritesDone();
+// Counts one such operation done outside this layer (a database's own writes), so that the
+// countdown reaches every write of a run.
+void CountWrite();
 
 }  // namespace platform

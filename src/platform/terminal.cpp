@@ -486,26 +486,28 @@ void PlainRenderer::Drawn(int row) {
   lastRow_ = row;
 }
 
-void PlainRenderer::LineDone(int row) {
-  Emit(row);
+void PlainRenderer::LineDone(int row, bool wrapped) {
+  Emit(row, wrapped);
   dirty_ = false;
 }
 
 void PlainRenderer::BeforeClear() {
   if (dirty_) Emit(lastRow_);
+  if (open_) Emit(0);
   dirty_ = false;
 }
 
 void PlainRenderer::Finish(const TextScreen& screen) {
   if (dirty_) Emit(screen.ScreenY());
+  if (open_) Emit(0);
   dirty_ = false;
 }
 
-void PlainRenderer::Emit(int row) {
+void PlainRenderer::Emit(int row, bool wrapped) {
   std::string s;
   if (screen_ != nullptr && row >= 1 && row <= kScreenRows) {
     int last = kScreenColumns;
-    while (last >= 1 && screen_->At(last, row).ch == ' ' &&
+    while (!wrapped && last >= 1 && screen_->At(last, row).ch == ' ' &&
            (!options_.colour || ((screen_->At(last, row).attr >> 4) & 0x07) == 0)) {
       --last;
     }
@@ -524,7 +526,8 @@ void PlainRenderer::Emit(int row) {
     }
     if (options_.colour && sgr != kDefaultAttribute) s += "\x1b[0m";
   }
-  s += '\n';
+  if (!wrapped) s += '\n';
+  open_ = wrapped;
   out_.Write(s);
 }
 

@@ -84,24 +84,27 @@ class TerminalRenderer : public ScreenRenderer {
 
 // One line per screen line the cursor leaves (its text up to the last non-blank), in
 // colour when asked; at the end the line the cursor stands on, when something was drawn
-// on it.
+// on it. A text longer than the screen is wide stays one line, as in the log.
 class PlainRenderer : public ScreenRenderer {
  public:
   PlainRenderer(Output& out, RenderOptions options) : out_(out), options_(options) {}
   void SetScreen(const TextScreen* screen) { screen_ = screen; }
   void Refresh(const TextScreen& screen) override;
   void Finish(const TextScreen& screen) override;
-  void LineDone(int row) override;
+  void LineDone(int row, bool wrapped) override;
   void BeforeClear() override;
   void Drawn(int row) override;
 
  private:
-  void Emit(int row);
+  // The row's text and a line end; a wrapped row whole (its last blanks may be the text's),
+  // without one, as the text goes on.
+  void Emit(int row, bool wrapped = false);
   Output& out_;
   RenderOptions options_;
   const TextScreen* screen_ = nullptr;
   int lastRow_ = 0;     // the row last seen drawn on
   bool dirty_ = false;  // something drawn since the last line end
+  bool open_ = false;   // a wrapped row was written: its line end is still due
 };
 
 }  // namespace platform

@@ -54,8 +54,8 @@ void TextScreen::ScrollUp() {
   ClearRect(left_, bottom_, right_, bottom_);
 }
 
-void TextScreen::LineFeed() {
-  if (observer_ != nullptr) observer_->LineDone(ScreenY());
+void TextScreen::LineFeed(bool wrapped) {
+  if (observer_ != nullptr) observer_->LineDone(ScreenY(), wrapped);
   if (y_ < bottom_ - top_ + 1) {
     ++y_;
   } else {
@@ -83,14 +83,14 @@ void TextScreen::Put(unsigned char c) {
   int width = right_ - left_ + 1;
   if (x_ > width) {  // left standing past the edge by a write without scrolling
     x_ = 1;
-    LineFeed();
+    LineFeed(true);
   }
   cells_[(ScreenY() - 1) * kScreenColumns + (ScreenX() - 1)] = {c, attr_};
   Touch(ScreenY(), ScreenY());
   if (observer_ != nullptr) observer_->Drawn(ScreenY());
   if (++x_ > width) {
     x_ = 1;
-    LineFeed();
+    LineFeed(true);
   }
 }
 

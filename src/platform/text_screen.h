@@ -25,8 +25,9 @@ class TextScreen;
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
-  // The cursor is about to leave screen row `row` (1..25) by a line feed or a wrap.
-  virtual void LineDone(int /*row*/) {}
+  // The cursor is about to leave screen row `row` (1..25) by a line feed, or by a wrap
+  // (`wrapped`) when the row is full and the text goes on.
+  virtual void LineDone(int /*row*/, bool /*wrapped*/) {}
   // The window is about to be cleared.
   virtual void BeforeClear() {}
   // The window (screen coordinates) is about to scroll up by one line.
@@ -82,7 +83,7 @@ class TextScreen {
   }
 
  private:
-  void LineFeed();
+  void LineFeed(bool wrapped = false);
   void ScrollUp();
   void ClearRect(int left, int top, int right, int bottom);
 

@@ -13,14 +13,10 @@ using empire::kEmpireLoginText;
 
 const foundation::ProgramHelp kTurnResetHelp{
     "graxturn",
-    "Gives every Graxian trader its full turns for today and marks it as last on yesterday.",
+    "gives every Graxian trader its full turns for today and marks it as last on "
+    "yesterday",
     "Arguments NAME:VALUE, or the lines of a parameter file named after @, are read\n"
-    "and kept; none changes what the program does.\n"
-    "Exit codes: 0 done; 1 the game configuration or the parameter file could not be\n"
-    "read; 98 the backup into GRAXBACK could not be made; 97 another program of THE\n"
-    "GRAXIANS is at work here or on the game; 96 done, but GRAXIANS.LOG could not be\n"
-    "written; 99 (1 beside the game) a lock file could not be made; host file errors\n"
-    "end the program with that file's code (TWUSER.DAT 9).\n",
+    "and kept; none changes what the program does.\n",
     "[NAME:VALUE]... | @FILE", true};
 
 void ResetTurns(foundation::EngineContext& ctx) {

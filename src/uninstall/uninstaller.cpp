@@ -11,6 +11,7 @@
 #include "empire/backup.h"
 #include "empire/names.h"
 #include "empire/notices.h"
+#include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "navigation/space_lanes.h"
 #include "platform/country.h"
@@ -28,16 +29,10 @@ using empire::kNeutralZoneName;
 const foundation::ProgramHelp kUninstallerHelp = {
     "graxunin",
     "removes THE GRAXIANS from the TradeWars 2002 universe named by PathToTW in GRAXIANS.INI",
-    "Run it in the directory that holds GRAXIANS.INI, GRAXIANS.DAT and GRAXIANS.UI, while\n"
-    "the game is down. It asks nothing.\n"
+    "Run it in the directory that holds GRAXIANS.INI, GRAXIANS.DAT and GRAXIANS.UI,\n"
+    "while the game is down. It asks nothing.\n"
     "Without GRAXIANS.DAT but with GRAXIANS.UI (an installation cut short) it removes\n"
-    "what the game's files hold of the empire, found by its names.\n"
-    "Exit codes: 0 removed; 1 no game configuration, no parameter file, or neither\n"
-    "GRAXIANS.DAT nor GRAXIANS.UI; 99 a module file could not be deleted (delete it\n"
-    "by hand); 98 the backup into GRAXBACK could not be made; 97 another program of THE\n"
-    "GRAXIANS is at work here or on the game; 96 removed, but GRAXIANS.LOG could not\n"
-    "be written; 99 (1 beside the game) a lock file could not be made; 2 to 11 a host\n"
-    "file failed.\n",
+    "what the game's files hold of the empire, found by its names.\n",
     "[NAME:VALUE]... | @FILE",
     true,
 };
@@ -355,7 +350,7 @@ void UninstallerBody(UninstallContext& un) {
         "{lightred}{}{red} could not be deleted.",
         kCouncilName, files);
     un.Status("{red}  Delete it by hand before {lightred}graxinst{red} runs again.");
-    platform::EndProgram(kModuleFileExit);
+    platform::EndProgram(foundation::kUnableToContinueExit);
   }
   un.Status("{red}\xAF {lightred}{}{red} has been removed from this universe...", kCouncilName);
 }

@@ -17,9 +17,6 @@ namespace uninstall {
 
 inline constexpr std::string_view kUnexploredSpace = "*Unexplored Space*";
 
-// Exit code of a removal after which a module file of the empire could not be deleted.
-inline constexpr int kModuleFileExit = 99;
-
 // An owner code no 16-bit owner field can hold: what a corporation number that names no
 // corporation stands for, so that it matches nobody's (0) and no trader's planets and forces.
 inline constexpr std::int32_t kNoOwner = INT32_MIN;

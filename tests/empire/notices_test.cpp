@@ -44,6 +44,21 @@ TEST(HostColourTest, ClassColoursByShipClass) {
   EXPECT_EQ(ClassColour(-1), "");
 }
 
+TEST(HostColourTest, MarkupTagsAreHostCodes) {
+  for (int n : {0, 2, 11, 15, 128, 140, 255}) {
+    const std::string tag = "{c" + std::to_string(n) + "}";
+    EXPECT_EQ(base::markup::Paint(tag, nullptr, 0, empire::HostTags::Code), HostColour(n, 0)) << n;
+  }
+  EXPECT_EQ(empire::HostPaint("{c11}{}{c2} for {c12}{}", std::string_view("Zhessa"), 1500),
+            HostColour(11, 0) + "Zhessa" + HostColour(2, 0) + " for " + HostColour(12, 0) + "1500");
+}
+
+// Only c0 to c255 are host tags; anything else does not compile.
+static_assert(base::markup::Placeholders("{c0}{c255}{}", empire::HostTags::Known) == 1);
+static_assert(base::markup::Placeholders("{c256}", empire::HostTags::Known) == -1);
+static_assert(base::markup::Placeholders("{green}", empire::HostTags::Known) == -1);
+static_assert(base::markup::Placeholders("{c}{c1x}", empire::HostTags::Known) == -1);
+
 TEST(HostColourTest, StripRemovesEveryTildePair) {
   EXPECT_EQ(empire::StripHostColours("~G~iHello"), "Hello");
   EXPECT_EQ(empire::StripHostColours("a~~b~"), "ab");

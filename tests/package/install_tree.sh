@@ -7,9 +7,9 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 expected=(
-  bin/graxians bin/graxinst bin/graxunin bin/graxturn bin/graxcfg bin/twgen bin/twdump
+  bin/graxians bin/graxinst bin/graxunin bin/graxturn bin/graxcfg bin/graxreport bin/twgen bin/twdump
   share/man/man6/graxians.6.gz share/man/man6/graxinst.6.gz share/man/man6/graxunin.6.gz
-  share/man/man6/graxturn.6.gz share/man/man6/graxcfg.6.gz
+  share/man/man6/graxturn.6.gz share/man/man6/graxcfg.6.gz share/man/man6/graxreport.6.gz
   share/man/man1/twgen.1.gz share/man/man1/twdump.1.gz
   share/doc/graxians/copyright share/doc/graxians/changelog.gz share/doc/graxians/README.md
   share/doc/graxians/examples/GRAXIANS.INI share/doc/graxians/examples/graxians.crontab

@@ -256,7 +256,7 @@ TEST(SectorCannonTest, APlanetFiresTwiceAndTheSecondLineShowsTheUncappedDamage) 
       EXPECT_EQ(a.Journal().back(), c11 + "Tarvek" + c2 + "'s ~c~iMerchant Cruiser   " + c2 +
                                         " was " + c140 + "DESTROYED" + c2 + " by a Quasar Cannon!");
     } else {
-      EXPECT_EQ(a.ctx().strength, 2000 - 550);
+      EXPECT_EQ(a.strength, 2000 - 550);
     }
   }
 }
@@ -346,7 +346,10 @@ TEST(ArrivalTest, DamagedNumbersArePassedOver) {
     Arrival a;
     c.setup(a);
     dailyrun::DayContext& ctx = a.Start();
-    EXPECT_EQ(a.day->Stops([&] { dailyrun::ArriveInSector(ctx, c.sector, kTrader); }), -1);
+    EXPECT_EQ(a.day->Stops([&] {
+      dailyrun::ArriveInSector(ctx, dailyrun::TraderNo{kTrader}, dailyrun::SectorNo{c.sector});
+    }),
+              -1);
   }
 }
 
@@ -368,7 +371,7 @@ TEST(ArrivalTest, SoundsWhenEnableSoundIsOn) {
     platform::RecordingSpeaker speaker;
     a.Start();
     a.day->engine().SetSpeaker(&speaker);
-    dailyrun::ArriveInSector(a.ctx(), kSector, kTrader);
+    dailyrun::ArriveInSector(a.ctx(), dailyrun::TraderNo{kTrader}, dailyrun::SectorNo{kSector});
     std::vector<std::string> want;
     if (on) {
       want = EffectEvents(8, 0, 2);  // the hazard

@@ -191,7 +191,7 @@ TEST(AttackShipsTest, CorbomiteCostsTwentyStrengthEach) {
     a.Ship(2, c.owner, 4, 100, 100).Corbomite = 5;  // BattleShip: Trunc(320.0)
     a.Arrive();
     EXPECT_TRUE(a.Logged(Line(8, "Tarvek receives 320 damage from the attack...")));
-    EXPECT_EQ(a.ctx().strength, 2000 - 320 - 100);
+    EXPECT_EQ(a.strength, 2000 - 320 - 100);
     EXPECT_EQ(a.after.ships[2].InUse, 0);
     EXPECT_EQ(a.Journal()[1],
               c11 + "Tarvek" + c2 + " took radiation damage attacking " + c11 + c.victim);
@@ -248,7 +248,8 @@ TEST(StarportTest, HazardRiseIsHeldAt255) {
   dailyrun::DayContext& ctx = a.Start();
   ctx.Files().ReadSector(kSector, ctx.sector);
   ctx.sector.NavHazard = 240;
-  dailyrun::DestroyStarport(ctx, kSector, kTrader);
+  dailyrun::Arrival hop = a.Hop();
+  dailyrun::DestroyStarport(hop);
   a.Finish();
   EXPECT_EQ(a.SectorAfter().NavHazard, 255);
 }
@@ -360,12 +361,13 @@ TEST(AssaultPlanetTest, PlanetFightersStrikeByCitadelAndPhoton) {
     ctx.Files().ReadPlanet(3, ctx.planet);
     ctx.ship.Fighters = c.shipFighters;
     ctx.ship.Shields = c.shipShields;
-    ctx.strength = c.shipFighters + c.shipShields;
-    ctx.photon = c.photon;
-    const bool ended = dailyrun::AssaultPlanet(ctx, kSector, kTrader, 3);
+    dailyrun::Arrival hop = a.Hop();
+    hop.strength = c.shipFighters + c.shipShields;
+    hop.photon = c.photon;
+    const bool ended = dailyrun::AssaultPlanet(hop, dailyrun::PlanetNo{3});
     a.Finish();
     EXPECT_EQ(ended, c.destroyed);
-    EXPECT_EQ(ctx.strength, c.strengthAfter);
+    EXPECT_EQ(hop.strength, c.strengthAfter);
     EXPECT_EQ(a.TraderAfter().Ship == 0, c.destroyed);
     if (c.line) {
       EXPECT_TRUE(a.Logged(Line(6, c.line)));

@@ -44,17 +44,18 @@ TEST(StrengthTest, RoundedToNearestHalvesToEven) {
 TEST(DamageTest, ApplyDamageTakesTheFullAmountFromBothPools) {
   Arrival a;
   dailyrun::DayContext& ctx = a.Start();
+  dailyrun::Arrival hop = a.Hop();
   ctx.ship = ShipOf(1, 500, 100);
-  ctx.strength = 600;
-  dailyrun::ApplyDamage(ctx, 700);
-  EXPECT_EQ(ctx.strength, -100);
+  hop.strength = 600;
+  dailyrun::ApplyDamage(hop, 700);
+  EXPECT_EQ(hop.strength, -100);
   EXPECT_EQ(ctx.ship.Fighters, 0);
   EXPECT_EQ(ctx.ship.Shields, 0);
 
   ctx.ship = ShipOf(1, 500, 100);
-  ctx.strength = std::numeric_limits<std::int32_t>::min() + 5;
-  dailyrun::ApplyDamage(ctx, 50);
-  EXPECT_EQ(ctx.strength, std::numeric_limits<std::int32_t>::min());
+  hop.strength = std::numeric_limits<std::int32_t>::min() + 5;
+  dailyrun::ApplyDamage(hop, 50);
+  EXPECT_EQ(hop.strength, std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(ctx.ship.Fighters, 450);
   EXPECT_EQ(ctx.ship.Shields, 50);
   a.Finish();
@@ -70,7 +71,8 @@ TEST(DamageTest, QuasarFuelIsChargedHalfTheDamageAndWritten) {
     a.Planet(3, kBob, "Zeta").FuelOre = c.fuel;
     dailyrun::DayContext& ctx = a.Start();
     ctx.Files().ReadPlanet(3, ctx.planet);
-    dailyrun::DrainQuasarFuel(ctx, 3, c.damage);
+    dailyrun::Arrival hop = a.Hop();
+    dailyrun::DrainQuasarFuel(hop, dailyrun::PlanetNo{3}, c.damage);
     a.Finish();
     EXPECT_EQ(a.after.planets[3].FuelOre, c.left) << c.fuel << "/" << c.damage;
   }
@@ -91,7 +93,8 @@ TEST(DamageTest, DestroyedTraderIsOutAndHisShipCountsAsFree) {
     ctx.Files().ReadShip(kShip, ctx.ship);
     ctx.Files().ReadSector(kSector, ctx.sector);
     ctx.ship.Fighters = 7;  // unwritten damage goes with the lost ship
-    dailyrun::DestroyEmpireTrader(ctx, kTrader, kSector, c.killer);
+    dailyrun::Arrival hop = a.Hop();
+    dailyrun::DestroyEmpireTrader(hop, c.killer);
     a.Finish();
 
     const host::UserRecord& t = a.TraderAfter();

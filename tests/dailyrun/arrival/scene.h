@@ -93,10 +93,16 @@ class Arrival {
   }
   dailyrun::DayContext& ctx() { return day->ctx(); }
 
-  // The arrival of Tarvek in sector 5, then Finish().
+  // Tarvek's hop into sector 5, for a test that plays its steps by hand.
+  dailyrun::Arrival Hop() {
+    return dailyrun::Arrival(ctx(), dailyrun::TraderNo{kTrader}, dailyrun::SectorNo{kSector});
+  }
+  // The arrival of Tarvek in sector 5 (its strength as it ended in `strength`), then Finish().
   void Arrive(std::uint64_t seed = 11) {
     Start(seed);
-    dailyrun::ArriveInSector(ctx(), kSector, kTrader);
+    strength =
+        dailyrun::ArriveInSector(ctx(), dailyrun::TraderNo{kTrader}, dailyrun::SectorNo{kSector})
+            .strength;
     Finish();
   }
 
@@ -148,6 +154,7 @@ class Arrival {
   fixture::Universe universe;
   fixture::Universe after{0, 0, 0, 0, 0};
   std::vector<std::string> lines;
+  std::int32_t strength = 0;
   std::optional<fixture::Day> day;
 };
 

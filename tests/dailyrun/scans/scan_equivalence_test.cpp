@@ -349,7 +349,8 @@ TEST(ScanEquivalence, AnArrivalLeavesTheSameRecordsInTheBuffers) {
       a.OurShip().Fighters = c.fighters;
       a.Start();
       a.ctx().scan = scan;
-      dailyrun::ArriveInSector(a.ctx(), scene::kSector, scene::kTrader);
+      dailyrun::ArriveInSector(a.ctx(), dailyrun::TraderNo{scene::kTrader},
+                               dailyrun::SectorNo{scene::kSector});
       a.Finish();
       left[scan == dailyrun::RecordScan::Indexed] = a.ctx().planet;
       EXPECT_EQ(a.ctx().planet, a.after.planets.at(static_cast<std::size_t>(c.planetLeft)));

@@ -117,7 +117,7 @@ TEST(MakeWarpTest, MovesTraderAndShipAndNeverGoesBelowZeroTurns) {
   PlaceTrader(u, 5, 16, 7);  // Interdictor Cruisor: 15 turns a warp
   traders::Day day(u, kHome);
   Load(day);
-  dailyrun::MakeWarp(day.ctx(), kTrader, 6);
+  dailyrun::MakeWarp(day.ctx(), kTrader, dailyrun::SectorNo{6});
   const fixture::Universe after = day.Read();
   EXPECT_EQ(after.users[kTrader].Turns, 0);
   EXPECT_EQ(after.users[kTrader].Sector, 6);
@@ -136,7 +136,7 @@ TEST(MakeWarpTest, ReadsTheShipAfreshWhileSelectWarpWritesTheBuffer) {
     traders::Day day(u, kHome);
     Load(day);
     day.ctx().ship.Fighters = 123;
-    dailyrun::MakeWarp(day.ctx(), kTrader, 6);
+    dailyrun::MakeWarp(day.ctx(), kTrader, dailyrun::SectorNo{6});
     EXPECT_EQ(day.Read().ships[kShip].Fighters, 500);
   }
   {

@@ -14,7 +14,7 @@ namespace traders {
 
 inline constexpr int kCorp = 3;
 inline constexpr std::int16_t kEmpire = -13;
-inline constexpr int kTrader = 1;
+inline constexpr dailyrun::TraderNo kTrader{1};
 inline constexpr int kShip = 1;
 // Scout Marauder: two turns a warp.
 inline constexpr int kCostTwo = 2;

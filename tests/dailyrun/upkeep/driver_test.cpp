@@ -39,7 +39,9 @@ fixture::Universe Installed() {
     u.sectors[static_cast<std::size_t>(s)].Fighters = 100;
     u.sectors[static_cast<std::size_t>(s)].FighterOwner = kEmpire;
   }
-  u.Trader(1, "Zyrgon", "GRAXIAN1", kCorp);
+  u.corps[kCorp].Name.Set(upkeep::kCouncil);
+  u.corps[kCorp].CeoName.Set("Zyrgon");
+  u.Trader(1, "Zyrgon", "GRAXIAN1", kCorp).Turns = 20;
   u.Trader(2, "Player", "graxian", 1);  // case as written: not the empire's
   u.Trader(4, "Visitor", "myGRAXIANfriend", 2);
   u.Trader(6, "Vrask", "GRAXIAN2", kCorp);
@@ -90,6 +92,36 @@ TEST(RunDayTest, WithoutRestockOnlyTheTradersPlayEveryMarkedOneInOrder) {
   EXPECT_EQ(fixture::Snapshot(day.Dir()), files);
   // The warp map was loaded for the traders' courses.
   EXPECT_EQ(day.ctx().navigator.Warps(5)[0], 4);
+}
+
+// Destroyed or out of turns, no empire trader may play: the day says so at its end, and
+// only then.
+TEST(RunDayTest, ADayNoEmpireTraderCouldPlayIsSaid) {
+  const std::string idle = M + " No empire trader had turns today: run graxturn before graxians";
+  struct Case {
+    const char* what;
+    std::int16_t turns;
+    std::int16_t lastOnDay;
+    bool said;
+  } cases[] = {
+      {"turns left", 20, 799, false},
+      {"out of turns", 0, 799, true},
+      {"still out after his destruction", 20, 802, true},
+      {"played today, turns left", 3, 800, false},
+  };
+  for (const Case& c : cases) {
+    fixture::Universe u = Installed();
+    u.users[1].Turns = c.turns;
+    u.users[1].LastOnDay = c.lastOnDay;
+    fixture::Day day(u, kHome, kCorp, Days(true, false));
+    day.ctx().playTrader = [](dailyrun::DayContext&, std::int32_t) {};
+    dailyrun::RunDay(day.ctx());
+    const Strings lines = Lines(day.Take());
+    ASSERT_GE(lines.size(), 2u) << c.what;
+    EXPECT_EQ(lines.back(), M + " Finished...") << c.what;
+    EXPECT_EQ(lines[lines.size() - 2] == idle, c.said) << c.what;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), idle), c.said ? 1 : 0) << c.what;
+  }
 }
 
 TEST(RunDayTest, RestockPhasesInTheirOrderAndByTheirSwitches) {

@@ -10,6 +10,12 @@
 
 namespace {
 
+// Trader 1's drop at the end of his hop into `sector`.
+void DropAt(dailyrun::DayContext& ctx, std::int32_t sector) {
+  dailyrun::Arrival hop(ctx, dailyrun::TraderNo{1}, dailyrun::SectorNo{sector});
+  dailyrun::DropFightersAndMines(hop);
+}
+
 using upkeep::M;
 
 foundation::ModuleSettings Restock() {
@@ -284,7 +290,7 @@ TEST_F(DropTest, DropsReplaceWhatWasThereAndCostTheShipNothing) {
     fixture::Day day(Universe(), upkeep::kHome, upkeep::kCorp, s, seed);
     Arrive(day, 40, 3);
     const host::ShipRecord before = day.ctx().ship;
-    dailyrun::DropFightersAndMines(day.ctx(), 12, 1);
+    DropAt(day.ctx(), 12);
     const host::SectorRecord after = Sector(day, 12);
     // At most the smaller of the ship's load and the setting, at least 1.
     EXPECT_GE(after.Fighters, 1);
@@ -310,7 +316,7 @@ TEST_F(DropTest, AnEmptyShipStillDropsOne) {
   s.MineDropOdds = 100;
   fixture::Day day(Universe(), upkeep::kHome, upkeep::kCorp, s);
   Arrive(day, 0, 0);
-  dailyrun::DropFightersAndMines(day.ctx(), 12, 1);
+  DropAt(day.ctx(), 12);
   EXPECT_EQ(Sector(day, 12).Fighters, 1);
   EXPECT_EQ(Sector(day, 12).ArmidMines, 1);
 }
@@ -322,7 +328,7 @@ TEST_F(DropTest, OddsZeroWritesTheArrivalsSectorAsItStands) {
   fixture::Day day(Universe(), upkeep::kHome, upkeep::kCorp, s);
   Arrive(day, 40, 3);
   day.ctx().sector.NavHazard = 9;  // changed by the arrival, not yet written
-  dailyrun::DropFightersAndMines(day.ctx(), 12, 1);
+  DropAt(day.ctx(), 12);
   host::SectorRecord want = Universe().sectors[12];
   want.NavHazard = 9;
   EXPECT_EQ(Sector(day, 12), want);
@@ -337,11 +343,11 @@ TEST_F(DropTest, NothingInTheTerritoryNorOutsideTheUniverse) {
   const auto files = fixture::Snapshot(day.Dir());
   Arrive(day, 40, 3, 6);
   day.ctx().sector.NavHazard = 9;
-  dailyrun::DropFightersAndMines(day.ctx(), 6, 1);
+  DropAt(day.ctx(), 6);
   // A sector number beyond the file would append a record to it.
   Arrive(day, 40, 3, 12);
-  dailyrun::DropFightersAndMines(day.ctx(), 21, 1);
-  dailyrun::DropFightersAndMines(day.ctx(), 0, 1);
+  DropAt(day.ctx(), 21);
+  DropAt(day.ctx(), 0);
   EXPECT_EQ(fixture::Snapshot(day.Dir()), files);
   EXPECT_EQ(day.Take(), "");
 }

@@ -33,7 +33,7 @@ const std::map<std::string, std::size_t> kRecordSize = {
     {"TWSMF.DAT", 186},  {"TWPLAN.DAT", 172},  {"TWCORP.DAT", 110},
     {"TWPORT.DAT", 120}, {"TWSECT.DAT", 128},  {"TWOPENG.DAT", 182}};
 const std::vector<std::string> kModuleFiles = {"GRAXIANS.DAT", "GRAXIANS.UI", "FEDSPACE.DAT",
-                                               "0&9PORTS.DAT", "MAXHOPS.DAT"};
+                                               "0&9PORTS.DAT", "MAXHOPS.DAT", "GRAXHIST.DB"};
 
 struct Result {
   int code = -1;
@@ -292,7 +292,7 @@ std::vector<std::string> ExpectedFileLines(const std::map<std::string, std::stri
   for (const auto& name : kModuleFiles) {
     const bool was = before.contains(name);
     const bool is = after.contains(name);
-    if (!was && is) lines.push_back("  " + name + ": created, ");
+    if (!was && is) lines.push_back("  " + name + ": created");
     if (was && !is) lines.push_back("  " + name + ": deleted");
     if (was && is && before.at(name) != after.at(name)) lines.push_back("  " + name + ": ");
   }

@@ -130,9 +130,9 @@ class CommandLines : public ::testing::Test {
   const fs::path scratch = root.Path() / "scratch";
 };
 
-// graxunin -h and graxinst --dry-run once ran the real work: now anything beginning with
-// "-" that is no option of the program is refused, and nothing in the module directory or
-// the game's directory is read into a change, written or created.
+// graxunin -h, graxinst --dry-run and graxians foo once ran the real work: now any argument
+// that is no option, switch or parameter of the program is refused, and nothing in the module
+// directory or the game's directory is read into a change, written or created.
 TEST_F(CommandLines, UsageErrorsTouchNothing) {
   Install();
   const auto before = Tree(mod);
@@ -146,7 +146,12 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
         {"--max-course-length=45"},
         {"-C"},
         {"--quiet=yes"},
-        {"/K", "-Q"}}},
+        {"/K", "-Q"},
+        {"foo"},
+        {"-n", "play"},
+        {"-qx"},
+        {"/X"},
+        {"NAME:VALUE"}}},
       {"graxinst",
        {{"-x"},
         {"--max-course-length=0"},
@@ -154,9 +159,9 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
         {"--max-course-length"},
         {"--max-course-length=4O"},
         {"--help=me"}}},
-      {"graxunin", {{"-x"}, {"--name:value"}, {"-yes"}, {"--directory="}}},
-      {"graxturn", {{"-n"}, {"--dry-run"}, {"-x"}, {"--name:value"}}},
-      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C", "."}, {"-q"}}},
+      {"graxunin", {{"-x"}, {"--name:value"}, {"-yes"}, {"--directory="}, {"-n", "help"}}},
+      {"graxturn", {{"-n"}, {"--dry-run"}, {"-x"}, {"--name:value"}, {"now"}, {"--", "x"}}},
+      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C", "."}, {"-q"}, {"settings"}}},
       {"twgen", {{"tw", "--bogus"}, {"tw", "-x"}}},
       {"twdump", {{"tw", "-x"}}},
   };
@@ -169,6 +174,16 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
       EXPECT_EQ(r.out, "") << where;
       EXPECT_TRUE(Contains(r.err, "--help")) << where << "\n" << r.err;
       EXPECT_EQ(Tree(mod), before) << where;
+    }
+  }
+
+  // The DOS way of asking for help.
+  for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg"}) {
+    for (const V& args : {V{"/?"}, V{"/K", "/h"}, V{"/H", "foo"}}) {
+      const Result r = Go({program, args});
+      EXPECT_EQ(r.code, 0) << program << " " << args[0] << r.err;
+      EXPECT_EQ(r.out.rfind(std::string("Usage: ") + program, 0), 0u) << program << r.out;
+      EXPECT_EQ(Tree(mod), before) << program;
     }
   }
 
@@ -197,6 +212,31 @@ TEST_F(CommandLines, HelpAndVersionFailWhenStandardOutputCannotTakeThem) {
     }
   }
   EXPECT_EQ(Tree(mod), before);
+}
+
+// Help fits an 80-column terminal, and every program lists its exit codes from the one table.
+TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
+  const std::map<std::string, std::string> codeLines = {
+      {"graxians", "\n  96   the day was played"},
+      {"graxinst", "\n  99   too few free records"},
+      {"graxunin", "\n  99   the empire was removed, but a module file"},
+      {"graxturn", "\n  98   the backup into GRAXBACK"},
+      {"graxcfg", "\n  97   another program held the lock"},
+  };
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+    const Result help = Go({program, {"--help"}});
+    std::size_t start = 0;
+    while (start < help.out.size()) {
+      const std::size_t end = std::min(help.out.find('\n', start), help.out.size());
+      EXPECT_LE(end - start, 80u) << program << ": " << help.out.substr(start, end - start);
+      start = end + 1;
+    }
+    if (const auto c = codeLines.find(program); c != codeLines.end()) {
+      EXPECT_TRUE(Contains(help.out, "\nExit codes:\n  0    ")) << help.out;
+      EXPECT_TRUE(Contains(help.out, c->second)) << help.out;
+    }
+  }
 }
 
 // The DOS switches and the parameters of the uninstaller and the turn reset still run the
@@ -280,6 +320,9 @@ TEST_F(CommandLines, DirectoryOptionNamesTheModuleDirectory) {
 
   const Result reset = Go({"graxturn", {"--directory=../mod"}, elsewhere});
   EXPECT_EQ(reset.code, 0) << reset.out << reset.err;
+  const Result quiet = Go({"graxturn", {"-qC", "../mod"}, elsewhere});
+  EXPECT_EQ(quiet.code, 0) << quiet.out << quiet.err;
+  EXPECT_EQ(quiet.out, "");
   const Result removed = Go({"graxunin", {"-C../mod"}, elsewhere});
   EXPECT_EQ(removed.code, 0) << removed.out << removed.err;
   EXPECT_FALSE(fs::exists(mod / "GRAXIANS.UI"));

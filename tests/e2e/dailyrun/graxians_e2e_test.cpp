@@ -51,6 +51,25 @@ Result RunIn(const fs::path& dir, const std::string& program, const std::vector<
   return r;
 }
 
+// The same with standard error apart.
+struct Split {
+  int code = -1;
+  std::string out, err;
+};
+Split RunSplit(const fs::path& dir, const std::string& program,
+               const std::vector<std::string>& args) {
+  Split r;
+  r.code = fixture::ExecBuilt(dir, program, args,
+                              {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
+                               std::string("GRAXIANS_CLOCK=") + kTuesday},
+                              dir / ".out", dir / ".err");
+  r.out = ReadBytes(dir / ".out");
+  r.err = ReadBytes(dir / ".err");
+  fs::remove(dir / ".out");
+  fs::remove(dir / ".err");
+  return r;
+}
+
 int Count(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
@@ -363,11 +382,106 @@ TEST_F(GraxiansE2e, RefusalsStopBeforeAnyHostByteChanges) {
   EXPECT_EQ(fixture::Snapshot(Tw()), host);
 }
 
+// The universe was replaced under the installed module, or the empire left it: the night
+// stops before anything is written, backup included. A renamed corporation is still the
+// empire's.
+TEST_F(GraxiansE2e, ANightInAUniverseWithoutTheEmpireStopsBeforeTheBackup) {
+  const std::string gone =
+      M + " THE GRAXIANS are not in this universe (a new game?).  Unable to continue...";
+  const std::string noCorp = M + " GRAXIANS.DAT names corporation " + std::to_string(corp) +
+                             ", which is not in use in this universe.";
+  const std::string noTrader = M + " No trader in use has a login with GRAXIAN.";
+  const Universe installed = Read();
+  struct Case {
+    const char* what;
+    std::function<void(Universe&)> change;
+    std::vector<std::string> lines;  // empty: the night is played
+  } cases[] = {
+      {"corporation deleted", [&](Universe& u) { u.corps[corp] = {}; }, {noCorp, gone}},
+      {"traders renamed",
+       [](Universe& u) {
+         for (auto& t : u.users) {
+           if (IsEmpireTrader(t)) t.LoginName.Set("PLAYER");
+         }
+       },
+       {noTrader, gone}},
+      {"traders deleted",
+       [](Universe& u) {
+         for (auto& t : u.users) {
+           if (IsEmpireTrader(t)) t.InUse = 0;
+         }
+       },
+       {noTrader, gone}},
+      {"corporation renamed", [&](Universe& u) { u.corps[corp].Name.Set("THE OLD ONES"); }, {}},
+  };
+  auto backups = [&] {
+    const fs::path b = dir.Path() / "GRAXBACK";
+    return fs::exists(b) ? std::distance(fs::directory_iterator(b), fs::directory_iterator()) : 0;
+  };
+  for (const Case& c : cases) {
+    Universe u = installed;
+    c.change(u);
+    u.Write(Tw());
+    const auto host = fixture::Snapshot(Tw());
+    const auto before = backups();
+    const Result r = Graxians();
+    const std::vector<std::string> lines = fixture::Lines(r.out);
+    if (c.lines.empty()) {
+      EXPECT_EQ(r.code, 0) << c.what << "\n" << r.out;
+      EXPECT_EQ(Count(lines, M + " Finished..."), 1) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r.out;
+    EXPECT_NE(std::search(lines.begin(), lines.end(), c.lines.begin(), c.lines.end()), lines.end())
+        << c.what << "\n"
+        << r.out;
+    EXPECT_TRUE(Has(Log(), "\xAF THE GRAXIANS are not in this universe")) << c.what;
+    EXPECT_FALSE(Has(r.out, "Checking Day")) << c.what;
+    EXPECT_EQ(fixture::Snapshot(Tw()), host) << c.what;
+    EXPECT_EQ(backups(), before) << c.what;
+  }
+
+  // A new universe generated into the game's directory.
+  ASSERT_EQ(RunIn(dir.Path(), "twgen", {"tw", "--sectors", "1000", "--seed", "8", "--quiet"}).code,
+            0);
+  const auto host = fixture::Snapshot(Tw());
+  const auto before = backups();
+  const Result r = Graxians();
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_EQ(Count(fixture::Lines(r.out), gone), 1) << r.out;
+  EXPECT_EQ(fixture::Snapshot(Tw()), host);
+  EXPECT_EQ(backups(), before);
+}
+
+// A destroyed trader gets his turns back only from graxturn: a night none could play says
+// so, on the screen, in the log and on a quiet run's stderr, and still ends well.
+TEST_F(GraxiansE2e, ANightWithoutTurnsIsSaidEvenToAQuietRun) {
+  const std::string idle = "No empire trader had turns today: run graxturn before graxians";
+  NoTurns();
+  Split r = RunSplit(dir.Path(), "graxians", {"-q"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, M + " " + idle + "\n");
+  EXPECT_TRUE(Has(Log(), "\xAF " + idle + "\r\n"));
+
+  r = RunSplit(dir.Path(), "graxians", {});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(Count(fixture::Lines(r.out), M + " " + idle), 1) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  // The nightly routine: the turns back, then the day, which is played in silence.
+  ASSERT_EQ(RunSplit(dir.Path(), "graxturn", {"-q"}).code, 0);
+  r = RunSplit(dir.Path(), "graxians", {"-q"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST_F(GraxiansE2e, HelpAndVersion) {
   const Result help = RunIn(dir.Path(), "graxians", {"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("Usage: graxians", 0), 0u) << help.out;
-  EXPECT_TRUE(Has(help.out, "99 the space lanes could not be prepared"));
+  EXPECT_TRUE(Has(help.out, "\n  99   the space lanes could not be prepared")) << help.out;
   const Result version = RunIn(dir.Path(), "graxians", {"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("graxians (graxians) ", 0), 0u);

@@ -124,6 +124,7 @@ inline fixture::Universe Universe(int sectors, std::initializer_list<std::pair<i
   fixture::Universe u(sectors, 8, 6, 4);
   for (auto [a, b] : links) u.Link(a, {b});
   u.corps[kCorp].Name.Set("THE GRAXIAN HIGH COUNCIL");
+  u.corps[kCorp].CeoName.Set("Graxian Warlord");
   host::UserRecord& t = u.Trader(kTrader, "Graxian Warlord", "GRAXIAN1", kCorp);
   t.Sector = static_cast<std::int16_t>(sector);
   t.Ship = kShip;

@@ -188,6 +188,7 @@ std::vector<std::string> FixtureLines() {
           "[LOGGING]",
           "EnableLogging=Y",
           "ANSIInLog=FALSE",
+          "BulletinFile=NEWS",
           "",
           "[MISCELLANEOUS]",
           "KillMessages=Y",

@@ -33,6 +33,22 @@ TEST(PlainRendering, OneLinePerFinishedScreenLine) {
                              "  \xC2\xBB last line without end\n");
 }
 
+// A pipe or cron gets a status line whole, as the log has it, however wide the screen is.
+TEST(PlainRendering, ALineWiderThanTheScreenStaysOneLine) {
+  const std::string wide = "[293] Sector Level " + std::string(61, 'x') + " Blast  ends";
+  const std::string full(80, '=');
+  const std::string edge = std::string(79, '-') + " y";  // a blank in the 80th column
+  platform::StringOutput sink;
+  {
+    Console console(sink, {ConsoleMode::Plain, false, true});
+    console.WriteStatus(wide, true, false);
+    console.WriteStatus(full, true, false);
+    console.WriteStatus(edge, true, false);
+    console.WriteStatus(full, false, false);
+  }
+  EXPECT_EQ(sink.Text(), wide + "\n" + full + "\n" + edge + "\n" + full + "\n");
+}
+
 TEST(PlainRendering, ColourOnlyWhenAskedAndAsciiWithoutUtf8) {
   platform::StringOutput sink;
   Console console(sink, {ConsoleMode::Plain, true, false});

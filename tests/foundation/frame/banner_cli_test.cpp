@@ -78,7 +78,7 @@ Parsed Parse(std::vector<std::string> argv, bool parameters = true) {
 }
 
 TEST(CommandLine, HelpVersionAndColour) {
-  for (const char* h : {"--help", "-h"}) {
+  for (const char* h : {"--help", "-h", "/?", "/H", "/h", "-qh"}) {
     Parsed help = Parse({"/K", h, "--bogus"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("Usage: graxturn [OPTION]... [/K] [/NOIDLE] [NAME:VALUE]\n", 0), 0u);
@@ -114,8 +114,8 @@ TEST(CommandLine, HelpVersionAndColour) {
   }
 }
 
-// A typo must never pass for an argument the program ignores: every argument beginning with
-// "-" is an option, a DOS switch or (where the program reads them) a parameter.
+// A typo or a stray word must never pass for an argument the program ignores: every argument
+// is an option, a DOS switch or (where the program reads them) a parameter.
 TEST(CommandLine, WhatIsLeftForTheProgramAndWhatIsAUsageError) {
   struct Case {
     std::vector<std::string> args;
@@ -124,14 +124,22 @@ TEST(CommandLine, WhatIsLeftForTheProgramAndWhatIsAUsageError) {
   };
   using V = std::vector<std::string>;
   const Case cases[] = {
-      {{"/noidle", "-K", "NAME:VALUE", "@list", "--", "--help"},
+      {{"/noidle", "-K", "NAME:VALUE", "@list", "--", "-X:1", "/k"},
        true,
-       V{"/noidle", "-K", "NAME:VALUE", "@list", "--help"}},
-      {{"-k", "/K", "-NoIdle", "plain", "/other"},
-       false,
-       V{"-k", "/K", "-NoIdle", "plain", "/other"}},
-      {{"-name:value", "-@list"}, true, V{"-name:value", "-@list"}},
-      {{"--", "-n"}, false, V{"-n"}},
+       V{"/noidle", "-K", "NAME:VALUE", "@list", "-X:1", "/k"}},
+      {{"-k", "/K", "-NoIdle"}, false, V{"-k", "/K", "-NoIdle"}},
+      {{"-name:value", "-@list", "/N:V"}, true, V{"-name:value", "-@list", "/N:V"}},
+      {{"plain"}, false, std::nullopt},
+      {{"plain"}, true, std::nullopt},
+      {{"help"}, true, std::nullopt},
+      {{"/other"}, false, std::nullopt},
+      {{"/?x"}, false, std::nullopt},
+      {{"NAME:VALUE"}, false, std::nullopt},
+      {{"@list"}, false, std::nullopt},
+      {{"--", "-n"}, false, std::nullopt},
+      {{"--", "word"}, true, std::nullopt},
+      {{"-qx"}, false, std::nullopt},
+      {{"-qC"}, false, std::nullopt},
       {{"-n"}, true, std::nullopt},
       {{"-n"}, false, std::nullopt},
       {{"--dry-run"}, true, std::nullopt},
@@ -189,10 +197,55 @@ TEST(CommandLine, QuietDirectoryAndNumbers) {
   EXPECT_EQ(b.line.directory, "two");
   EXPECT_EQ(b.line.numbers.at("--max-course-length"), 255);
 
+  // Short options together, as getopt takes them.
+  struct Combined {
+    std::vector<std::string> args;
+    std::string directory;
+    std::vector<std::string> left;
+  } combined[] = {
+      {{"-qC", "mod"}, "mod", {}},
+      {{"-qCmod", "/K"}, "mod", {"/K"}},
+      {{"-Cmod"}, "mod", {}},
+      {{"-C", "-q"}, "-q", {}},  // -C takes the next word, whatever it is
+  };
+  for (const Combined& c : combined) {
+    Parsed p = Parse(c.args, false);
+    ASSERT_FALSE(p.code.has_value()) << c.args[0] << p.err;
+    EXPECT_EQ(p.line.directory, c.directory) << c.args[0];
+    EXPECT_EQ(p.line.quiet, c.args[0].starts_with("-q")) << c.args[0];
+    EXPECT_EQ(p.line.args, c.left) << c.args[0];
+  }
+
   Parsed none = Parse({});
   EXPECT_FALSE(none.line.quiet);
   EXPECT_FALSE(none.line.directory.has_value());
   EXPECT_TRUE(none.line.numbers.empty());
+}
+
+// A dry-running program with a text option, as graxians is.
+TEST(CommandLine, DryRunCombinedAndTextOptions) {
+  const foundation::TextOption report[] = {{"--report", "FILE", "the report\n"}};
+  foundation::ProgramHelp help{"graxians", "Plays.", ""};
+  help.dryRun = true;
+  help.textOptions = report;
+  auto parse = [&](std::vector<std::string> args, foundation::CommandLine& line) {
+    platform::StringOutput out, err;
+    args.insert(args.begin(), "graxians");
+    return foundation::ParseCommandLine(args, help, line, out, err);
+  };
+  foundation::CommandLine line;
+  ASSERT_FALSE(parse({"-qn", "--report", "a b"}, line).has_value());
+  EXPECT_TRUE(line.quiet);
+  EXPECT_TRUE(line.dryRun);
+  EXPECT_EQ(line.texts.at("--report"), "a b");
+  ASSERT_FALSE(parse({"-nq", "--report=x"}, line).has_value());
+  EXPECT_TRUE(line.quiet && line.dryRun);
+  EXPECT_EQ(line.texts.at("--report"), "x");
+  EXPECT_EQ(parse({"--report"}, line), foundation::kUsageExit);
+  EXPECT_EQ(parse({"-nx"}, line), foundation::kUsageExit);
+  EXPECT_NE(foundation::HelpText(help).find("\n      --report=FILE       the report\n"),
+            std::string::npos)
+      << foundation::HelpText(help);
 }
 
 // Help or version that did not reach standard output is no success.

@@ -116,7 +116,7 @@ TEST(EditorSettings, FirstSaveWritesTheDefaultsInTableOrder) {
       "FighterDropOdds=20\r\nMaxFightersToDrop=250\r\nDroppedFighterMode=OFFENSIVE\r\n"
       "MineDropOdds=18\r\nMaxMinesToDrop=20\r\n"
       "\r\n[SHIPS]\r\nInitialShipClass=10\r\nBestShipClass=16\r\n"
-      "\r\n[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=Y\r\n"
+      "\r\n[LOGGING]\r\nEnableLogging=Y\r\nANSIInLog=Y\r\nBulletinFile=GRAXNEWS\r\n"
       "\r\n[MISCELLANEOUS]\r\nKillMessages=Y\r\nAllowAllToPlay=6\r\nAllowFedSpace=Y\r\n"
       "EnableSound=Y\r\nDaysToRun=1234567\r\nDaysToRestock=1234567\r\nTurnsPerDay=250\r\n"
       "EnableTimeSlices=N\r\nEnablePathCalculations=Y\r\nEmpirePassword=GRAXIANS\r\n"

@@ -1,6 +1,6 @@
-// The commented GRAXIANS.INI shipped in examples/: as it stands it must give the programs
-// the settings they use without any file (apart from PathToTW), and hold every key in its
-// section, in the order the editor writes them.
+// The commented GRAXIANS.INI shipped in examples/: as it stands it is the file the editor
+// writes for a new installation (apart from PathToTW), with every key in its section in the
+// editor's order, and its comment on TurnsPerDay counts the warps right.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "host/tables.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "support/temp_dir.h"
@@ -69,26 +70,59 @@ platform::FixedClock OnWeekDay(int weekDay) {
   return platform::FixedClock(d);
 }
 
-TEST(SampleSettings, GivesTheBuiltInValuesOnEveryWeekday) {
+TEST(SampleSettings, IsWhatTheEditorWritesForANewFile) {
   TempDir dir;
   dir.Write("GRAXIANS.INI", Sample());
-  for (int weekDay = 1; weekDay <= 7; ++weekDay) {
-    SCOPED_TRACE("weekday " + std::to_string(weekDay));
-    const platform::FixedClock clock = OnWeekDay(weekDay);
-    platform::Random random(1);
-    NoStatus status;
+  NoWindows windows;
+  foundation::EditorSettings fromSample;
+  fromSample.TurnsPerDay = 0;  // a value the sample must set
+  ASSERT_TRUE(foundation::LoadSettings(fromSample, dir.Path(), windows));
+  foundation::EditorSettings fresh;
+  fresh.PathToTW = fromSample.PathToTW;
+  EXPECT_EQ(fromSample.PathToTW, "/SRV/BBS/TW2002");  // values are read in capitals
+  // Compared as the editor writes them (the fighter mode reads as written, "OFFENSIVE", and
+  // is written from its first letter), so that a difference shows as a line.
+  TempDir a, b;
+  ASSERT_TRUE(foundation::SaveSettings(fromSample, a.Path(), windows));
+  ASSERT_TRUE(foundation::SaveSettings(fresh, b.Path(), windows));
+  EXPECT_EQ(a.Read("GRAXIANS.INI"), b.Read("GRAXIANS.INI"))
+      << "a value in examples/GRAXIANS.INI is not the one graxcfg writes into a new file";
+}
 
-    foundation::ModuleSettings fromSample;
-    ASSERT_TRUE(foundation::ReadSettings(fromSample, dir.Path(), clock, random, status));
-    foundation::ModuleSettings builtIn;
-    TempDir empty;
-    ASSERT_FALSE(foundation::ReadSettings(builtIn, empty.Path(), clock, random, status));
+// The built-in values stay those of the original, also where the sample differs.
+TEST(SampleSettings, LeavesTheBuiltInValuesAlone) {
+  const platform::FixedClock clock = OnWeekDay(6);
+  platform::Random random(1);
+  NoStatus status;
+  foundation::ModuleSettings builtIn;
+  TempDir empty;
+  ASSERT_FALSE(foundation::ReadSettings(builtIn, empty.Path(), clock, random, status));
+  EXPECT_EQ(builtIn.TurnsPerDay, 100);
+  EXPECT_EQ(builtIn.PlanetCreationOdds, 18);
+  EXPECT_TRUE(builtIn.RunToday);  // a Friday
+}
 
-    EXPECT_EQ(fromSample.PathToTW, "/SRV/BBS/TW2002");  // values are read in capitals
-    builtIn.PathToTW = fromSample.PathToTW;
-    EXPECT_EQ(fromSample, builtIn)
-        << "a value in examples/GRAXIANS.INI is not the built-in one of ModuleSettings";
-  }
+// The comment on TurnsPerDay counts the hunt's warps by the ship table: turns div the best
+// class's turns per warp, less six kept for the way home.
+TEST(SampleSettings, SaysHowManyWarpsTheTurnsGive) {
+  const foundation::EditorSettings fresh;
+  const int cost = host::ShipClassOrPod(fresh.BestShipClass).TurnsPerWarp;
+  const std::string text = Sample();
+  const std::size_t from = text.find("; Turns each empire trader gets per day");
+  const std::size_t to = text.find("\nTurnsPerDay=");
+  ASSERT_LT(from, to);
+  const std::string comment = text.substr(from, to - from);
+  EXPECT_NE(comment.find("BestShipClass " + std::to_string(fresh.BestShipClass) + " costs " +
+                         std::to_string(cost) + "\n; turns a warp"),
+            std::string::npos)
+      << comment;
+  const int turns = fresh.TurnsPerDay;
+  const std::string sum = std::to_string(turns) + " turns give " + std::to_string(turns) + " div " +
+                          std::to_string(cost) + " - 6 = " + std::to_string(turns / cost - 6) +
+                          " warps";
+  EXPECT_NE(comment.find(sum), std::string::npos) << comment;
+  EXPECT_NE(comment.find("100 give none"), std::string::npos) << comment;
+  EXPECT_LE(100 / cost - 6, 0);
 }
 
 TEST(SampleSettings, HoldsEveryKeyInTheEditorsOrder) {

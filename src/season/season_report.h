@@ -1,0 +1,57 @@
+#pragma once
+// The season report: what a sysop wants to see of the empire at a glance, built from the
+// universe as it is now and the history of the season, and written as one self-contained
+// HTML page (inline SVG, no script) or as plain text for a terminal.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "empire/history_reader.h"
+#include "empire/world_view.h"
+#include "season/territory_map.h"
+
+namespace season {
+
+struct ReportOptions {
+  int days = 7;             // the period: the last N days of the history
+  bool simulated = false;   // a what-if run: players did not move
+  std::string generatedAt;  // wall clock, YYYY-MM-DD HH:MM:SS
+};
+
+// The empire's standing on one day (of the history, or counted in the universe now).
+struct Standing {
+  std::int64_t territory = 0, neutralZone = 0, planets = 0, fighters = 0, tradersAlive = 0;
+};
+
+struct PlayerHurt {
+  std::int64_t player = 0;
+  std::string name;  // clean UTF-8
+  int events = 0, ships = 0, traders = 0, planets = 0;
+  std::int64_t fightersLost = 0;
+};
+
+struct Report {
+  ReportOptions options;
+  empire::WorldView world;
+  empire::History history;
+  TerritoryMap map;
+  std::vector<empire::HistoryEvent> periodEvents;  // newest first
+  std::vector<PlayerHurt> hurt;                    // most hurt first
+  Standing now;
+  std::optional<Standing> before;  // at the start of the period
+  std::size_t periodDays = 0;
+  std::string headline;  // one line, UTF-8
+};
+
+// Reads nothing: everything comes in. The map is laid out.
+Report BuildReport(empire::WorldView world, empire::History history, const ReportOptions& options);
+
+std::string RenderHtml(const Report& report);
+// The headline and the tables; ASCII only unless utf8.
+std::string RenderText(const Report& report, bool utf8);
+
+// How the report names an event kind ("sector converted").
+std::string KindLabel(std::string_view kind);
+
+}  // namespace season
