@@ -22,7 +22,7 @@ void FirePhoton(Arrival& arrival) {
   if (!day.Settings().AllowPhotons || arrival.Sector().Nebula.Get() == empire::kEmpireName) {
     return;
   }
-  const std::int16_t corp = TraderCorpOwner(day);
+  const std::int16_t corp = host::CorpOwnerCode(arrival.Trader().Corp);
   int foreign = 0;
   VisitSector(day, arrival.where, arrival.Planet(), [&](PlanetNo) {
     const host::PlanetRecord& planet = arrival.Planet();

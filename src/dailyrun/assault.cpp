@@ -416,7 +416,7 @@ void ClaimPlanet(Arrival& arrival, PlanetNo p) {
       PlanetName(planet), p);
   arrival.Notify(&empire::Notices::NotifyPlanetCaptured, planet.Owner, arrival.Name(),
                  planet.Name.Get());
-  planet.Owner = TraderCorpOwner(arrival.day);
+  planet.Owner = host::CorpOwnerCode(arrival.Trader().Corp);
   arrival.day.Files().WritePlanet(p, planet);
   arrival.Line(
       "{green}      \xAF {lightcyan}{}{green}{lightred} Captured {green} planet "

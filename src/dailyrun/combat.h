@@ -19,10 +19,9 @@ std::int32_t AttackStrength(const host::ShipRecord& ship);
 std::int32_t Saturate(std::int64_t value);
 // max(0, value - d), for counts that never go below 0.
 std::int32_t LessNotBelowZero(std::int64_t value, std::int64_t d);
-// The hazard byte raised by `rise`, held at 255.
+// The hazard byte raised by `rise`, held at 255: a wrap would make the most dangerous sector a
+// safe one.
 std::uint8_t RaiseHazard(std::uint8_t hazard, int rise);
-// The owner code of the corporation of the trader in the trader buffer.
-std::int16_t TraderCorpOwner(const DayContext& day);
 // A defence, ship or planet is hostile when it belongs neither to the arriving trader nor to
 // his corporation.
 bool Hostile(const Arrival& arrival, std::int32_t owner);

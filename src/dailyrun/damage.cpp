@@ -59,12 +59,8 @@ std::uint8_t RaiseHazard(std::uint8_t hazard, int rise) {
   return static_cast<std::uint8_t>(std::min(255, hazard + rise));
 }
 
-std::int16_t TraderCorpOwner(const DayContext& day) {
-  return host::CorpOwnerCode(day.user.Corp);
-}
-
 bool Hostile(const Arrival& arrival, std::int32_t owner) {
-  return owner != arrival.who && owner != TraderCorpOwner(arrival.day);
+  return owner != arrival.who && owner != host::CorpOwnerCode(arrival.Trader().Corp);
 }
 
 bool ValidTrader(const DayContext& day, std::int32_t n) {

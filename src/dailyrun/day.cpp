@@ -15,7 +15,7 @@ DayContext::DayContext(foundation::EngineContext& engine)
 }
 
 std::int16_t DayContext::EmpireOwner() const {
-  return empire::EmpireOwnerCode(empire.Corp);
+  return host::CorpOwnerCode(empire.Corp);
 }
 
 }  // namespace dailyrun

@@ -78,10 +78,6 @@ SectorNo Hop(const Course& c, int i) {
   return SectorNo{c.path[static_cast<std::size_t>(i)]};
 }
 
-std::int16_t CorpCode(const DayContext& day) {
-  return host::CorpOwnerCode(day.user.Corp);
-}
-
 void SpendTurns(DayContext& day) {
   day.user.Turns = static_cast<std::int16_t>(std::max(0, day.user.Turns - WarpCost(day)));
 }
@@ -119,7 +115,7 @@ void FlyHome(DayContext& day, TraderNo u, const Course& home) {
 
 bool IsPursuitTarget(const DayContext& day, TraderNo u) {
   const host::ShipRecord& ship = day.ship;
-  const std::int16_t corp = CorpCode(day);
+  const std::int16_t corp = host::CorpOwnerCode(day.user.Corp);
   const bool ours = ship.LimpetOwner == u || ship.LimpetOwner == corp;
   const bool theirs = ship.Owner != u && ship.Owner != corp;
   return ours && theirs && ship.InUse == 1;

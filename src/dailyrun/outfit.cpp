@@ -1,5 +1,7 @@
 // Building blocks of the upkeep and the traders' day: a planet restocked or founded, a ship
 // outfitted or built, and the fighters and mines a trader leaves behind.
+#include "empire/outfit.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "dailyrun/day.h"
 #include "empire/names.h"
 #include "host/host_files.h"
+#include "host/record_helpers.h"
 #include "host/stamps.h"
 #include "host/tables.h"
 
@@ -90,77 +93,41 @@ void CreatePlanet(DayContext& day, host::PlanetRecord& planet) {
   for (int i = 0; i < 3; ++i) name += static_cast<char>(day.Random(25) + 66);  // B to Z
   name += '-';
   for (int i = 0; i < 3; ++i) name += static_cast<char>(day.Random(9) + 49);  // 1 to 9
-  planet.Name.Set(name);
-  planet.CreatedDay = day.Config().Today;
-  planet.UpdatedDay = day.Config().Today;
+  const auto type = static_cast<std::uint8_t>(day.Random(host::kPlanetTypeCount));
+  empire::FoundPlanet(planet, name, day.Config().Today, type,
+                      static_cast<double>(s.InitialCitadelCredits),
+                      {.oreColonists = s.RestockPlanetColonists,
+                       .fuelOre = s.RestockPlanetFuelOre,
+                       .organics = s.RestockPlanetOrganics,
+                       .equipment = s.RestockPlanetEquipment,
+                       .fighters = s.RestockPlanetFighters});
   planet.CreatorName.Clear();
-  planet.OreColonists = s.RestockPlanetColonists;
-  planet.OrgColonists = 0;
-  planet.EquipColonists = 0;
-  planet.FuelOre = s.RestockPlanetFuelOre;
-  planet.Organics = s.RestockPlanetOrganics;
-  planet.Equipment = s.RestockPlanetEquipment;
-  planet.MilitaryReaction = 0;
-  planet.QCannonAtmosphere = 0;
-  planet.QCannonSector = 0;
-  planet.PlanetType = static_cast<std::uint8_t>(day.Random(host::kPlanetTypeCount));
-  planet.Fighters = s.RestockPlanetFighters;
-  planet.CitadelLevel = 0;
-  planet.InUse = 1;
-  planet.CitadelDaysLeft = 0;
-  planet.Shields = 0;
-  planet.CitadelCredits = static_cast<double>(s.InitialCitadelCredits);
-  planet.U138 = 0;
-  planet.Interdictor = 0;
-  planet.U141.fill(0);
 }
 
+namespace {
+
+// The daily run's ships are cloaked on half of the days.
+empire::ShipFitting DailyFitting(DayContext& day, int shipClass) {
+  const std::uint8_t armids = LowByte(host::ShipClassOrPod(shipClass).MaxArmidMines);
+  return {.cloak = static_cast<std::uint8_t>(day.Random(100) + 1 <= 50 ? 1 : 0),
+          .u120 = armids,
+          .u152 = static_cast<std::uint8_t>(shipClass == 16 ? 1 : 0),
+          .clearScanner = false};
+}
+
+}  // namespace
+
 void OutfitShip(DayContext& day, host::ShipRecord& ship, int shipClass) {
-  const host::ShipClassEntry& cls = host::ShipClassOrPod(shipClass);
-  ship.Shields = cls.MaxShields;
-  ship.Fighters = cls.MaxFighters;
-  ship.Holds = cls.MaxHolds;
-  ship.U98 = cls.MaxHolds;
-  ship.U99 = 0;
-  ship.U100 = 0;
-  ship.U101 = 0;
-  if (cls.C16 != 0) ship.Scanner = host::kHolographicScanner;
-  ship.U118 = LowByte(cls.C14);
-  ship.ArmidMines = LowByte(cls.MaxArmidMines);
-  ship.U120 = LowByte(cls.MaxArmidMines);
-  ship.PhotonMissiles = cls.C19;
-  ship.U140 = cls.C18;
-  ship.U129 = cls.C12;
-  ship.U135 = 0;
-  ship.LimpetOwner = 0;
-  ship.U139 = 1;
-  ship.U132 = 5;
-  ship.MineDisruptors = 5;
-  ship.Corbomite = 1000;
-  ship.U152 = shipClass == 16 ? 1 : 0;
-  ship.U115 = 5;
-  // Cloaked on half of the days.
-  ship.Cloak = day.Random(100) + 1 <= 50 ? 1 : 0;
+  empire::OutfitShip(ship, shipClass, DailyFitting(day, shipClass));
 }
 
 void CreateShip(DayContext& day, host::ShipRecord& ship, int shipClass) {
   // A class outside the table (a hand-written setting) builds the escape pod, as every other
   // reader of a class takes it.
   const int cls = host::ShipClassAt(shipClass) ? shipClass : host::kEscapePodClass;
-  ship.Registered.Set(host::DateStamp(day.Config().Today) + " " + host::TimeStamp(day.ctx.clock));
-  ship.Password.Set(day.Settings().EmpirePassword);
-  ship.InUse = 1;
-  ship.U104 = 0;
-  ship.U108 = 0;
-  ship.U113 = 6;
-  ship.ShipClass = static_cast<std::uint8_t>(cls);
-  ship.U114 = host::ShipClassOrPod(cls).C17;
-  ship.Kills = 0;
-  ship.U141 = 0;
-  ship.U121.fill(0);
-  ship.U144.fill(0);
-  ship.U153.fill(0);
-  OutfitShip(day, ship, cls);
+  empire::BuildShip(ship, cls,
+                    host::DateStamp(day.Config().Today) + " " + host::TimeStamp(day.ctx.clock),
+                    day.Settings().EmpirePassword, DailyFitting(day, cls));
 }
 
 void DropFightersAndMines(Arrival& arrival) {

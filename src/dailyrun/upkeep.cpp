@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "dailyrun/combat.h"
 #include "dailyrun/day.h"
 #include "dailyrun/record_scan.h"
 #include "empire/names.h"
@@ -24,10 +25,6 @@ constexpr std::int32_t kSectorFighterCap = 1000000;
 constexpr int kSectorMineCap = 250;
 // What destroying a foreign planet adds to its sector's hazard.
 constexpr int kDestroyedPlanetHazard = 20;
-
-std::string PlanetName(const host::PlanetRecord& planet) {
-  return base::TrimRight(planet.Name.Get());
-}
 
 bool InTerritory(const host::SectorRecord& sector) {
   return sector.Nebula.Get() == kEmpireName;
@@ -77,11 +74,6 @@ bool ConvertSector(DayContext& day, SectorNo w) {
   day.Files().WriteSector(w, sector);
   day.history.Add(empire::StepEvent("sector_converted", w));
   return true;
-}
-
-// NavHazard + amount, held at 255: a wrap would make the most dangerous sector a safe one.
-void RaiseNavHazard(host::SectorRecord& sector, int amount) {
-  sector.NavHazard = static_cast<std::uint8_t>(std::clamp(sector.NavHazard + amount, 0, 255));
 }
 
 }  // namespace
@@ -199,7 +191,7 @@ void DestroyForeignPlanets(DayContext& day) {
       day.history.Add(empire::StepEvent("planet_destroyed", n, "planet", p, planet.Name.Get(),
                                         planet.Owner > 0 ? planet.Owner : 0,
                                         day.notices.OwnerName(planet.Owner)));
-      RaiseNavHazard(day.sector, kDestroyedPlanetHazard);
+      day.sector.NavHazard = RaiseHazard(day.sector.NavHazard, kDestroyedPlanetHazard);
       files.WriteSector(n, day.sector);
       planet.Name.Clear();
       planet.InUse = 0;

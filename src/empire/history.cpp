@@ -84,7 +84,7 @@ int DayHistory::Count(std::string_view kind) const {
 Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
   Standing s;
   s.homeSector = empire.HomeSector;
-  const std::int16_t owner = EmpireOwnerCode(empire.Corp);
+  const std::int16_t owner = host::CorpOwnerCode(empire.Corp);
   const host::GameConfigRecord& config = files.Config();
   host::SectorRecord sector{};
   for (std::int32_t n = 1; n <= config.Sectors; ++n) {

@@ -1,10 +1,7 @@
 #pragma once
 // The marks by which every program finds the empire again in a universe: its nebula names
-// and beacons, the council's name, the text in its traders' login names, and its owner code.
-#include <cstdint>
+// and beacons, the council's name and the text in its traders' login names.
 #include <string_view>
-
-#include "host/record_helpers.h"
 
 namespace empire {
 
@@ -20,10 +17,5 @@ inline constexpr std::string_view kEmpireLoginText = "GRAXIAN";
 
 // The roster has six rows; more empire traders than that cannot be named.
 inline constexpr int kMaxEmpireTraders = 6;
-
-// The owner code of corporation `corp` on planets, ships, fighters and mines.
-inline std::int16_t EmpireOwnerCode(int corp) {
-  return host::CorpOwnerCode(corp);
-}
 
 }  // namespace empire

@@ -156,7 +156,7 @@ void Notices::SendToCorporation(std::int32_t from, std::int32_t owner, std::stri
     files_.ReadUser(i, trader);
     // Corp 0 is no corporation: an owner field holding -10 (no code the host game writes)
     // must not reach every trader outside a corporation.
-    if (trader.Corp != 0 && -10 - static_cast<std::int32_t>(trader.Corp) == owner) {
+    if (trader.Corp != 0 && host::CorpOwnerCode(trader.Corp) == owner) {
       SendToTrader(from, i, text);
     }
   }

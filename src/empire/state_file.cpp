@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "base/io_report.h"
+#include "base/text.h"
 #include "empire/names.h"
 #include "foundation/console.h"
-#include "foundation/exit_codes.h"
 #include "foundation/exit_codes.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
@@ -26,7 +26,7 @@ EmpireState ReadEmpireState(const std::filesystem::path& workDir, foundation::Co
   }
   const std::vector<std::string> lines = platform::DosTextLines(text);
   auto number = [&lines](std::size_t i) {
-    return static_cast<std::int16_t>(i < lines.size() ? foundation::IniParseNumber(lines[i]) : 0);
+    return static_cast<std::int16_t>(i < lines.size() ? base::TextToLong(lines[i]) : 0);
   };
   EmpireState state;
   state.HomeSector = number(0);

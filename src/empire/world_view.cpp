@@ -85,12 +85,12 @@ bool WorldView::InNeutralZone(std::int32_t s) const {
          sectors[static_cast<std::size_t>(s)].nebula == kNeutralZoneName;
 }
 
-WorldView ReadWorldView(const fs::path& moduleDir) {
+WorldView ReadWorldView(const fs::path& moduleDir, const fs::path& gameDir) {
   WorldView w;
-  std::string pathToTW;
+  std::string pathToTW = gameDir.string();
   const platform::DosPath ini = platform::ResolveDosPath(moduleDir, "GRAXIANS.INI");
   foundation::IniFile file;
-  if (file.IniOpen(ini.path, true)) {
+  if (pathToTW.empty() && file.IniOpen(ini.path, true)) {
     pathToTW = file.IniGetValue("GLOBAL", "PathToTW").substr(0, foundation::kPathToTWLength);
   }
   platform::StringOutput unused;
@@ -153,7 +153,7 @@ WorldView ReadWorldView(const fs::path& moduleDir) {
           Trim(Decode<host::CorpRecord>(corp, static_cast<std::size_t>(w.corp)).Name.Get());
     }
   }
-  const std::int16_t empireOwner = w.installed ? EmpireOwnerCode(w.corp) : 0;
+  const std::int16_t empireOwner = w.installed ? host::CorpOwnerCode(w.corp) : 0;
   auto owner = [&](std::int16_t code) {
     if (code == 0) return Owner::None;
     return w.installed && code == empireOwner ? Owner::Empire : Owner::Player;

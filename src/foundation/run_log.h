@@ -27,9 +27,15 @@ class RunLog {
   // (a pipe would hold the run at the open).
   bool Open(const std::filesystem::path& path, bool startNew, std::string_view dateText,
             std::string_view timeText);
+  // The same for a log that must not replace the old one before its program knows it goes
+  // ahead: the header and every line are held in memory, the file left alone. StartNew then
+  // replaces the file with them (later lines follow), and a Close before that appends them.
+  void OpenHeld(const std::filesystem::path& path, std::string_view dateText,
+                std::string_view timeText);
+  void StartNew();
   // Writes the footer and closes; nothing when not open.
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr || held_; }
 
   // The text (stripped unless ANSIInLog), then CR LF when newline. Nothing when not open.
   void Write(std::string_view text, bool newline);
@@ -41,8 +47,17 @@ class RunLog {
 
  private:
   void Failed(int error);
+  // Opens the file as Open does; nullptr, with the failure kept, when it cannot be.
+  std::FILE* OpenFile(const std::filesystem::path& path, bool startNew);
+  // Bytes to the open file; a write that fails is kept.
+  void Put(std::string_view bytes);
+  void WriteHeader(std::string_view dateText, std::string_view timeText);
+  // The held lines into the file, created afresh or appended to; the log is then an open file.
+  void Release(bool startNew);
 
   std::FILE* file_ = nullptr;
+  bool held_ = false;
+  std::string heldText_;
   bool ansiInLog_ = true;
   int failure_ = 0;
   std::filesystem::path path_;

@@ -158,10 +158,6 @@ bool IniParseBool(std::string_view value) {
   return v == "TRUE" || v == "YES" || v == "Y" || v == "1" || v == "ON";
 }
 
-std::int32_t IniParseNumber(std::string_view value) {
-  return TextToLong(value);
-}
-
 bool IniFile::IniOpen(const std::filesystem::path& name, bool plainFileOnly) {
   IniClose();
   // A settings file is a few kilobytes; the bound keeps a device such as /dev/zero from
@@ -363,7 +359,7 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
           } else if (kind == Kind::Backups) {
             settings.*engine = static_cast<T>(BackupsOf(v));
           } else {
-            settings.*engine = Narrow<T>(IniParseNumber(v));
+            settings.*engine = Narrow<T>(TextToLong(v));
           }
         }
       });
@@ -421,7 +417,7 @@ bool LoadSettings(EditorSettings& settings, const std::filesystem::path& workDir
         } else if (kind == Kind::Backups) {
           settings.*editor = static_cast<T>(BackupsOf(v));
         } else {
-          settings.*editor = Narrow<T>(IniParseNumber(v));
+          settings.*editor = Narrow<T>(TextToLong(v));
         }
       });
   windows.CloseStatus();

@@ -216,9 +216,8 @@ struct EditorSettings {
   bool operator==(const EditorSettings&) const = default;
 };
 
-// Value encodings of the file.
+// Value encodings of the file; a number reads as base::TextToLong reads it.
 bool IniParseBool(std::string_view value);
-std::int32_t IniParseNumber(std::string_view value);
 
 // The parser: one file, a current section, key and value. The file's lines are held as read
 // (each cut to 255 characters); every lookup rescans from the first line.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "empire/outfit.h"
 #include "foundation/exit_codes.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -37,11 +38,11 @@ int ShipClassOf(const foundation::ModuleSettings& settings) {
 void Deploy(host::SectorRecord& sector, std::int32_t corp, std::int32_t fighters,
             std::uint8_t armids, std::uint8_t limpets) {
   sector.Fighters = fighters;
-  sector.FighterOwner = empire::EmpireOwnerCode(corp);
+  sector.FighterOwner = host::CorpOwnerCode(corp);
   sector.FighterMode = foundation::kFighterModeDefensive;
   sector.ArmidMines = armids;
   sector.LimpetMines = limpets;
-  sector.MineOwner = empire::EmpireOwnerCode(corp);
+  sector.MineOwner = host::CorpOwnerCode(corp);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ std::int32_t CreateCorporation(InstallContext& in) {
         members);
     files.Config().MaxCorpMembers = static_cast<std::uint8_t>(members);
     // A corporation of more members than the game allows must not come into being.
-    if (files.WriteConfig()) platform::EndProgram(host::kConfigExit);
+    if (!files.WriteConfig()) platform::EndProgram(host::kConfigExit);
   }
   host::CorpRecord corp{};
   files.ReadCorp(c, corp);
@@ -116,48 +117,12 @@ void FillEmpireTrader(host::UserRecord& u, int row, std::int32_t corp, std::int3
 void FillEmpireShip(host::ShipRecord& s, int row, std::int32_t number, std::int32_t corp,
                     std::int32_t home, const foundation::ModuleSettings& settings,
                     std::string_view registered) {
-  const int shipClass = ShipClassOf(settings);
-  const host::ShipClassEntry& cls = host::ShipClassOrPod(shipClass);
+  empire::BuildShip(s, ShipClassOf(settings), registered, settings.EmpirePassword,
+                    {.cloak = 0, .u120 = 10, .u152 = 0, .clearScanner = true});
   s.Name.Set(std::string(kRoster[static_cast<std::size_t>(row - 1)].shipPrefix) +
              std::to_string(number));
-  s.Registered.Set(registered);
-  s.Password.Set(settings.EmpirePassword);
-  s.InUse = 1;
-  s.Shields = cls.MaxShields;
-  s.Fighters = cls.MaxFighters;
-  s.Holds = cls.MaxHolds;
-  s.U98 = cls.MaxHolds;
-  s.U99 = 0;
-  s.U100 = 0;
-  s.U101 = 0;
   s.Sector = static_cast<std::int16_t>(home);
-  s.U104 = 0;
-  s.Owner = empire::EmpireOwnerCode(corp);
-  s.U108 = 0;
-  s.ShipClass = static_cast<std::uint8_t>(shipClass);
-  s.U113 = 6;
-  s.U114 = cls.C17;
-  s.U115 = 5;
-  s.Cloak = 0;
-  s.Scanner = cls.C16 != 0 ? host::kHolographicScanner : host::kNoScanner;
-  s.U118 = static_cast<std::uint8_t>(cls.C14 & 0xFF);
-  s.ArmidMines = static_cast<std::uint8_t>(cls.MaxArmidMines & 0xFF);
-  s.U120 = 10;
-  s.U121.fill(0);
-  s.Kills = 0;
-  s.U129 = cls.C12;
-  s.PhotonMissiles = cls.C19;
-  s.U132 = 5;
-  s.Corbomite = 1000;
-  s.U135 = 0;
-  s.MineDisruptors = 5;
-  s.U139 = 1;
-  s.U140 = cls.C18;
-  s.U141 = 0;
-  s.LimpetOwner = 0;
-  s.U144.fill(0);
-  s.U152 = 0;
-  s.U153.fill(0);
+  s.Owner = host::CorpOwnerCode(corp);
 }
 
 void CreateTraders(InstallContext& in, std::int32_t corp, std::int32_t home) {
@@ -192,34 +157,31 @@ std::int32_t CreateHomePlanet(InstallContext& in, std::string_view name, std::in
       name, home);
   const std::int32_t n = Found(in, files.FindFreePlanet(), "planet");
   files.ReadPlanet(n, p);
-  p.Name.Set(platform::UpcaseText(name));
-  p.CreatorName.Set(kCouncilName);
-  p.CreatedDay = files.Config().Today;
-  p.UpdatedDay = files.Config().Today;
-  p.OreColonists = settings.InitialPlanetColonists;
-  p.OrgColonists = settings.InitialPlanetColonists;
-  p.EquipColonists = settings.InitialPlanetColonists;
-  p.FuelOre = settings.InitialPlanetFuelOre;
-  p.Organics = settings.InitialPlanetOrganics;
-  p.Equipment = settings.InitialPlanetEquipment;
-  p.MilitaryReaction = 0;
-  p.QCannonAtmosphere = 100;
-  p.QCannonSector = 0;
-  p.PlanetType = static_cast<std::uint8_t>(in.ctx.random(7));
-  p.Fighters = settings.InitialPlanetFighters;
+  const auto type = static_cast<std::uint8_t>(in.ctx.random(7));
   // The stored level runs 0 to 7; a larger hand-written value is the highest level.
-  p.CitadelLevel = std::min<std::uint8_t>(settings.InitialPlanetCitadel, host::kMaxCitadelLevel);
+  const std::uint8_t level =
+      std::min<std::uint8_t>(settings.InitialPlanetCitadel, host::kMaxCitadelLevel);
+  empire::FoundPlanet(
+      p, platform::UpcaseText(name), files.Config().Today, type,
+      static_cast<double>(settings.InitialCitadelCredits),
+      {.oreColonists = settings.InitialPlanetColonists,
+       .orgColonists = settings.InitialPlanetColonists,
+       .equipColonists = settings.InitialPlanetColonists,
+       .fuelOre = settings.InitialPlanetFuelOre,
+       .organics = settings.InitialPlanetOrganics,
+       .equipment = settings.InitialPlanetEquipment,
+       .fighters = settings.InitialPlanetFighters,
+       .qCannonAtmosphere = 100,
+       .citadelLevel = level,
+       .citadelDaysLeft = InitialCitadelDays(type, level),
+       // A signed 16-bit field: a larger level is held at its largest, never wrapped negative.
+       .shields = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+           settings.InitialPlanetShieldLevel, 0, std::numeric_limits<std::int16_t>::max())),
+       .u138 = 50,
+       .interdictor = 1});
+  p.CreatorName.Set(kCouncilName);
   p.Sector = static_cast<std::int16_t>(home);
-  p.InUse = 1;
-  p.CitadelDaysLeft = InitialCitadelDays(p.PlanetType, p.CitadelLevel);
-  p.Owner = empire::EmpireOwnerCode(corp);
-  // The field is signed 16 bits: a larger level is held at its largest, never wrapped negative.
-  p.Shields = static_cast<std::int16_t>(std::clamp<std::int32_t>(
-      settings.InitialPlanetShieldLevel, 0, std::numeric_limits<std::int16_t>::max()));
-  p.CitadelCredits = static_cast<double>(settings.InitialCitadelCredits);
-  p.U138 = 50;
-  p.Interdictor = 1;
-  p.U141.fill(0);
+  p.Owner = host::CorpOwnerCode(corp);
   return n;
 }
 

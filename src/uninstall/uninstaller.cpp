@@ -13,6 +13,7 @@
 #include "empire/notices.h"
 #include "foundation/exit_codes.h"
 #include "host/host_files.h"
+#include "host/record_helpers.h"
 #include "navigation/space_lanes.h"
 #include "platform/country.h"
 #include "platform/dos_files.h"
@@ -47,7 +48,7 @@ std::string Name(std::string_view text) {
 // damaged GRAXIANS.DAT must not turn the code into nobody's (0) or a trader's and have the
 // removal take their planets and forces.
 std::int32_t CorpOwner(std::int32_t corp) {
-  return corp >= 1 && corp <= host::kCorpRecords ? std::int32_t{empire::EmpireOwnerCode(corp)}
+  return corp >= 1 && corp <= host::kCorpRecords ? std::int32_t{host::CorpOwnerCode(corp)}
                                                  : kNoOwner;
 }
 
@@ -315,8 +316,8 @@ void UninstallerBody(UninstallContext& un) {
   } else {
     un.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   }
-  empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.Files().OpenAll();
+  empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.console.ConfineFromCursor(23);
 
   if (empire::UninstallFileExists(ctx.workDir)) {

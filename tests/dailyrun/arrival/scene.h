@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dailyrun/day.h"
-#include "dailyrun/day_fixture.h"
 #include "host/stamps.h"
+#include "support/day.h"
 #include "support/lines.h"
 
 namespace scene {

@@ -21,6 +21,7 @@
 #include "install/installer.h"
 #include "platform/random.h"
 #include "support/run_program.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
 
@@ -97,12 +98,7 @@ void WriteSettings(const fs::path& dir, std::uint16_t turns, bool restock, bool 
   s.PlanetCreationOdds = 100;
   s.UseDeathDelay = deathDelay ? "Y" : "N";
   s.BackupsToKeep = 0;
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  ASSERT_TRUE(foundation::SaveSettings(s, dir, windows));
+  ASSERT_TRUE(fixture::WriteSettingsFile(dir, s));
 }
 
 host::GameConfigRecord Config(const fs::path& dir) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dailyrun/day_fixture.h"
+#include "support/day.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dailyrun/day.h"
-#include "dailyrun/day_fixture.h"
 #include "foundation/run_log.h"
+#include "support/day.h"
 #include "support/lines.h"
 
 namespace traders {

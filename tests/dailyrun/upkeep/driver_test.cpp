@@ -9,6 +9,7 @@
 #include "host/host_files.h"
 #include "platform/dos_files.h"
 #include "support/run_program.h"
+#include "support/settings_file.h"
 
 namespace {
 
@@ -183,16 +184,11 @@ class DailyRunProgramTest : public ::testing::Test {
     fixture::Universe u = Installed();
     u.config.SpecialPortSectors = {10, 15, 20};
     u.Write(dir.Path());
-    struct Quiet : foundation::SettingsWindows {
-      void Message(std::string_view) override {}
-      void OpenStatus(std::string_view) override {}
-      void CloseStatus() override {}
-    } windows;
     foundation::EditorSettings s;
     s.PathToTW = ".";
     s.ANSIInLog = "N";
     s.EnableSound = "N";
-    ASSERT_TRUE(foundation::SaveSettings(s, dir.Path(), windows));
+    ASSERT_TRUE(fixture::WriteSettingsFile(dir.Path(), s));
     fixture::WriteBytes(dir.Path() / "MAXHOPS.DAT", "255\r\n");
     State("5\r\n3\r\n");
   }

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dailyrun/day_fixture.h"
 #include "host/records.h"
+#include "support/day.h"
 #include "support/lines.h"
 
 namespace upkeep {

@@ -18,6 +18,7 @@
 #include "host/records.h"
 #include "support/exec.h"
 #include "support/lines.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 
 namespace {
@@ -81,18 +82,13 @@ bool Has(const std::string& text, const std::string& part) {
 // GRAXIANS.INI as the settings editor saves it, pointing at ./tw, with `change` applied.
 void WriteSettings(const fs::path& dir,
                    const std::function<void(foundation::EditorSettings&)>& change = {}) {
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
   foundation::EditorSettings s;
   s.PathToTW = "tw";
   s.ANSIInLog = "N";
   s.EnableSound = "N";
   if (change) change(s);
   fs::remove(dir / "GRAXIANS.INI");
-  ASSERT_TRUE(foundation::SaveSettings(s, dir, windows));
+  ASSERT_TRUE(fixture::WriteSettingsFile(dir, s));
 }
 
 struct UiLine {

@@ -20,6 +20,7 @@
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "support/lines.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 
 namespace crafted {
@@ -91,12 +92,7 @@ inline foundation::EditorSettings TraderDaySettings() {
 }
 
 inline void WriteSettings(const fs::path& dir, const foundation::EditorSettings& s) {
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  foundation::SaveSettings(s, dir, windows);
+  fixture::WriteSettingsFile(dir, s);
 }
 
 // The module's files beside the host files: the home sector and corporation, the lanes and

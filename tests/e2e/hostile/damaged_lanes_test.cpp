@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "install/installer.h"
 #include "support/run_program.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 
 namespace {
@@ -74,12 +75,7 @@ TEST(DamagedLanes, TheDailyRunComputesThemAgain) {
   s.EnableSound = "N";
   s.BackupsToKeep = 0;
   s.TurnsPerDay = 5;
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  ASSERT_TRUE(foundation::SaveSettings(s, dir.Path(), windows));
+  ASSERT_TRUE(fixture::WriteSettingsFile(dir.Path(), s));
   const fs::path base = dir.Path() / "installed";
   fs::create_directory(base);
   for (const auto& e : fs::directory_iterator(dir.Path())) {

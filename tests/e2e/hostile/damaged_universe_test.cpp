@@ -17,6 +17,7 @@
 #include "install/installer.h"
 #include "platform/random.h"
 #include "support/run_program.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
 #include "turnreset/turn_reset.h"
@@ -139,12 +140,7 @@ void WriteDailySettings(const fs::path& dir) {
   s.EnableSound = "N";
   s.BackupsToKeep = 0;
   s.TurnsPerDay = 20;
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  foundation::SaveSettings(s, dir, windows);
+  fixture::WriteSettingsFile(dir, s);
 }
 
 TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {

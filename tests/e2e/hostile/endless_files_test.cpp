@@ -14,6 +14,7 @@
 #include "platform/output.h"
 #include "platform/random.h"
 #include "support/run_program.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
 
@@ -57,12 +58,7 @@ TEST(EndlessFiles, TheDailyRunReadsThemUpToABound) {
   s.ANSIInLog = "N";
   s.EnableSound = "N";
   s.TurnsPerDay = 5;
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  ASSERT_TRUE(foundation::SaveSettings(s, base.Path(), windows));
+  ASSERT_TRUE(fixture::WriteSettingsFile(base.Path(), s));
   const struct {
     const char* file;
     int code;

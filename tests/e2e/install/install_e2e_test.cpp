@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "host/record_helpers.h"
 #include "support/exec.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 
 namespace {
@@ -49,15 +50,10 @@ void Generate(const fs::path& dir, const std::vector<std::string>& options) {
 
 // GRAXIANS.INI as the settings editor first saves it, pointing at the universe in `tw`.
 void WriteSettings(const fs::path& dir, std::string_view tw) {
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
   foundation::EditorSettings s;
   s.PathToTW = std::string(tw);
   s.ANSIInLog = "N";
-  ASSERT_TRUE(foundation::SaveSettings(s, dir, windows));
+  ASSERT_TRUE(fixture::WriteSettingsFile(dir, s));
 }
 
 struct UiLine {

@@ -18,6 +18,7 @@
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "platform/random.h"
+#include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
 
@@ -48,12 +49,7 @@ inline foundation::EditorSettings Settings(const std::string& pathToTW = "../gam
 }
 
 inline void WriteSettings(const fs::path& dir, const foundation::EditorSettings& s) {
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  foundation::SaveSettings(s, dir, windows);
+  fixture::WriteSettingsFile(dir, s);
 }
 
 // The same universe in one directory with its settings (PathToTW empty: the directory

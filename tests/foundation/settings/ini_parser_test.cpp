@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "foundation/settings.h"
 #include "support/temp_dir.h"
 
@@ -115,11 +116,11 @@ TEST(IniEncodings, Booleans) {
 }
 
 TEST(IniEncodings, Numbers) {
-  EXPECT_EQ(foundation::IniParseNumber(" 1 2 "), 12);
-  EXPECT_EQ(foundation::IniParseNumber("-250"), -250);
-  EXPECT_EQ(foundation::IniParseNumber("12a"), 0);
-  EXPECT_EQ(foundation::IniParseNumber(""), 0);
-  EXPECT_EQ(foundation::IniParseNumber("1000000"), 1000000);
+  EXPECT_EQ(base::TextToLong(" 1 2 "), 12);
+  EXPECT_EQ(base::TextToLong("-250"), -250);
+  EXPECT_EQ(base::TextToLong("12a"), 0);
+  EXPECT_EQ(base::TextToLong(""), 0);
+  EXPECT_EQ(base::TextToLong("1000000"), 1000000);
 }
 
 TEST(IniWriter, LinesSectionsAndBlanks) {
