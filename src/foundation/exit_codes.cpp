@@ -71,6 +71,9 @@ constexpr ExitCode kTable[] = {
      "TWOPENG.DAT (the daily journal) could not be opened, read or written, an entry "
      "appended included"},
 
+    {kExitGameAsked, kGraxians,
+     "the game asked for its files during the run: the day stopped between two traders, "
+     "every record whole, and gave them back; the next run carries on"},
     {kExitNotRecorded, kGraxunin | kGraxturn,
      "the work is done and kept; its log (GRAXIANS.LOG) could not be written"},
     {kExitNotRecorded, kGraxians,
@@ -84,9 +87,13 @@ constexpr ExitCode kTable[] = {
      "another program holds the lock: a program of THE GRAXIANS is at work in this module "
      "directory (GRAXIANS.LCK) or on the same game (GRAXGAME.LCK); nothing was done, run it "
      "again when the other one has ended"},
+    {kRunLockedExit, kEngines,
+     "another process (the game) has one of the game's files open, named on standard error "
+     "with the file; nothing was done"},
     {kRunLockedExit, kGraxcfg,
      "another program held the lock: a program of THE GRAXIANS was at work in this module "
-     "directory (GRAXIANS.LCK) as the editor saved; nothing was saved"},
+     "directory (GRAXIANS.LCK) as the editor saved, and the editor was then left without "
+     "saving; nothing was saved"},
     {kBackupFailedExit, kEngines,
      "the backup into GRAXBACK (or the copy of a dry run or a simulation) could not be made; "
      "nothing was written"},

@@ -43,8 +43,8 @@ std::string TwoDigits(int n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
-// The module directory: DIR of -C (relative to the working directory), or the working
-// directory. Nothing when it cannot be used (reported on err).
+}  // namespace
+
 std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
                                                      std::string_view program,
                                                      platform::Output& err) {
@@ -66,6 +66,8 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   }
   return dir;
 }
+
+namespace {
 
 // Another program at work is 97; a lock file that cannot be made is the directory's own
 // failure, `failedExit`.
@@ -171,6 +173,14 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
                                                   ctx.clock);
     StopUnlessTaken(locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors),
                     kGameLockFailedExit);
+    // A daily run on a day off writes nothing, so it leaves a running game alone.
+    if (ctx.guardGameFiles && (!program.dailyRun || ctx.settings.RunToday)) {
+      if (!ctx.guard.Take(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
+        platform::EndProgram(kRunLockedExit);
+      }
+      // Before the log's footer: a run that stops any other way gives the files back too.
+      ctx.exitHandlers.Install([&ctx] { ctx.guard.Release(ctx.console); });
+    }
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
 
@@ -186,8 +196,12 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
         ctx.console.OpenLog(log, false, date, time);
       }
     }
+    if (!ctx.guard.WeakerCheckNote().empty()) {
+      ctx.console.WriteStatus(ctx.guard.WeakerCheckNote(), true, true);
+    }
 
     body(ctx);
+    ctx.guard.Release(ctx.console);
 
     ctx.ShowElapsedTime();
     if (ctx.settings.EnableLogging) ctx.console.CloseLog();

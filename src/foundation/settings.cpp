@@ -247,12 +247,9 @@ IniWriter::~IniWriter() {
 bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
   error_ = 0;
-  if (like != nullptr) {
-    file_ = platform::CreateLike(name, *like);
-    if (file_ == nullptr) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
-  } else {
-    file_ = platform::OpenRegularForWriting(name, false, &error_);
-  }
+  // A new settings file is private: it holds the empire's password.
+  file_ = like != nullptr ? platform::CreateLike(name, *like) : platform::CreatePrivate(name);
+  if (file_ == nullptr) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   ok_ = file_ != nullptr;
   return ok_;
 }

@@ -4,7 +4,9 @@
 // stdout and stderr apart, seed and clock fixed, a watchdog against a run that hangs. A run
 // can also be stopped after its n-th write and let go on later, or killed there.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +100,10 @@ class Game {
 
 struct Options {
   std::vector<std::string> args;
-  std::vector<std::string> env;   // NAME=VALUE besides the fixed ones
-  bool killable = false;          // the test build of the program
-  unsigned watchdog = kWatchdog;  // seconds before a run that hangs is ended
+  std::vector<std::string> env;    // NAME=VALUE besides the fixed ones
+  bool killable = false;           // the test build of the program
+  bool withoutLeaseRight = false;  // CAP_LEASE dropped: root may lease only the files it owns
+  unsigned watchdog = kWatchdog;   // seconds before a run that hangs is ended
   // Bytes no file may grow beyond (0: no limit): a disk that fills up at that point, with a
   // write that ends part of the way, as the kernel does it.
   long fileSizeLimit = 0;
@@ -150,6 +153,7 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
     if (in < 0 || o1 < 0 || o2 < 0 || ::dup2(in, 0) < 0 || ::dup2(o1, 1) < 0 || ::dup2(o2, 2) < 0) {
       ::_exit(126);
     }
+    if (o.withoutLeaseRight && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) ::_exit(125);
     if (o.fileSizeLimit > 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead; kept across execve
       const struct rlimit limit = {static_cast<rlim_t>(o.fileSizeLimit),
