@@ -231,9 +231,10 @@ TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
       {"graxunin", "\n  99   the empire was removed, but a module file"},
       {"graxturn", "\n  98   the backup into GRAXBACK"},
       {"graxcfg", "\n  97   another program held the lock"},
+      {"graxreport", "\n  3    GRAXHIST.DB is there but damaged"},
   };
-  for (const char* program :
-       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+  for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg",
+                              "graxreport", "twgen", "twdump"}) {
     const Result help = Go({program, {"--help"}});
     std::size_t start = 0;
     while (start < help.out.size()) {
