@@ -7,6 +7,7 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,10 @@ struct Options {
   std::vector<std::string> env;    // NAME=VALUE besides the fixed ones
   bool killable = false;           // the test build of the program
   bool withoutLeaseRight = false;  // CAP_LEASE dropped: root may lease only the files it owns
+  unsigned watchdog = kWatchdog;   // seconds before a run that hangs is ended
+  // Bytes no file may grow beyond (0: no limit): a disk that fills up at that point, with a
+  // write that ends part of the way, as the kernel does it.
+  long fileSizeLimit = 0;
 };
 
 inline std::vector<std::string> Environment(const Options& o) {
@@ -149,7 +154,13 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
       ::_exit(126);
     }
     if (o.withoutLeaseRight && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) ::_exit(125);
-    ::alarm(kWatchdog);  // kept across execve: a run that hangs is ended
+    if (o.fileSizeLimit > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead; kept across execve
+      const struct rlimit limit = {static_cast<rlim_t>(o.fileSizeLimit),
+                                   static_cast<rlim_t>(o.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::alarm(o.watchdog);  // kept across execve: a run that hangs is ended
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
