@@ -17,6 +17,7 @@
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "platform/random.h"
+#include "support/exec.h"
 #include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
@@ -121,34 +122,16 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
   Started started;
   started.out = dir / (".run-" + std::to_string(runs) + ".out");
   started.err = dir / (".run-" + std::to_string(runs) + ".err");
-  std::vector<std::string> argStrings;
-  if (o.killable) {
-    argStrings = {std::string(GRAX_BIN_DIR) + "/killable_programs", program};
-  } else {
-    argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-  }
-  argStrings.insert(argStrings.end(), o.args.begin(), o.args.end());
-  std::vector<std::string> envStrings = Environment(o);
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const std::string out = started.out.string();
-  const std::string err = started.err.string();
-  started.pid = ::fork();
-  if (started.pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o1 = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int o2 = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || o1 < 0 || o2 < 0 || ::dup2(in, 0) < 0 || ::dup2(o1, 1) < 0 || ::dup2(o2, 2) < 0) {
-      ::_exit(126);
-    }
-    ::alarm(kWatchdog);  // kept across execve: a run that hangs is ended
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
+  std::vector<std::string> args = o.args;
+  // The test build takes the program's name first.
+  if (o.killable) args.insert(args.begin(), program);
+  started.pid = fixture::StartBuilt({.dir = dir,
+                                     .program = o.killable ? "killable_programs" : program,
+                                     .args = args,
+                                     .env = Environment(o),
+                                     .out = started.out,
+                                     .err = started.err,
+                                     .watchdog = kWatchdog});  // a run that hangs is ended
   return started;
 }
 
