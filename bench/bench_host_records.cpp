@@ -91,23 +91,25 @@ void WriteBareUniverse(const fs::path& dir) {
   WriteText(dir / "MAXHOPS.DAT", " 45\r\n");  // the installer's question answered
 }
 
-foundation::ModuleSettings Settings() {
+foundation::ModuleSettings Settings(int backupsToKeep) {
   foundation::ModuleSettings s;
   s.PathToTW = "tw";
   s.EnableLogging = true;
   s.ANSIInLog = false;
   s.EnableSound = false;
+  s.BackupsToKeep = static_cast<std::uint16_t>(backupsToKeep);
   return s;
 }
 
 // A program's body on `dir` as its main runs it, the screen in plain lines kept in memory.
-int RunProgram(const fs::path& dir, const std::function<int(foundation::EngineContext&)>& body) {
+int RunProgram(const fs::path& dir, const std::function<int(foundation::EngineContext&)>& body,
+               int backupsToKeep = foundation::kDefaultBackupsToKeep) {
   platform::StringOutput sink;
   foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
   platform::FixedClock clock({2026, 12, 22, 13, 7, 0, 0});
   platform::Random random(11);
   foundation::EngineContext ctx(dir, {}, clock, random, console);
-  ctx.settings = Settings();
+  ctx.settings = Settings(backupsToKeep);
   return body(ctx);
 }
 
@@ -131,7 +133,7 @@ struct Universes {
     work = root / "work";
     WriteBareUniverse(bare);
     CopyTree(bare, installed);
-    if (RunProgram(installed, install::RunInstaller) != 0) {
+    if (RunProgram(installed, install::RunInstaller, 0) != 0) {
       throw std::runtime_error("the installation failed");
     }
   }
@@ -171,15 +173,36 @@ void BM_ReadEveryFile(benchmark::State& state) {
   state.counters["MB"] = HostBytes(u.installed) / 1e6;
 }
 
-// One engine program per iteration on a fresh copy of `from`.
+// The other floor, for the runs that back up: `cp -r` of the game directory into a new one
+// (the removal of the copy is not timed).
+void BM_CopyGameDirectory(benchmark::State& state) {
+  const Universes& u = Shared();
+  const fs::path copy = u.root / "copy";
+  const std::string command =
+      "cp -r '" + (u.installed / "tw").string() + "' '" + copy.string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(copy);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("cp failed");
+      return;
+    }
+  }
+  state.counters["MB"] = HostBytes(u.installed) / 1e6;
+}
+
+// One engine program per iteration on a fresh copy of `from` without backups; the argument
+// is BackupsToKeep (0: none).
 void Program(benchmark::State& state, const fs::path& from,
              const std::function<int(foundation::EngineContext&)>& body) {
   const Universes& u = Shared();
+  const auto keep = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     CopyTree(from, u.work);
     state.ResumeTiming();
-    if (RunProgram(u.work, body) != 0) {
+    if (RunProgram(u.work, body, keep) != 0) {
       state.SkipWithError("the program failed");
       return;
     }
@@ -302,9 +325,19 @@ void BM_ArrivalsByIndexes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadEveryFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Graxinst)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Graxunin)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Graxturn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyGameDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Graxinst)
+    ->Arg(0)
+    ->Arg(foundation::kDefaultBackupsToKeep)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Graxunin)
+    ->Arg(0)
+    ->Arg(foundation::kDefaultBackupsToKeep)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Graxturn)
+    ->Arg(0)
+    ->Arg(foundation::kDefaultBackupsToKeep)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeRecordCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UninstallSweeps)->Unit(benchmark::kMillisecond);

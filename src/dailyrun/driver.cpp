@@ -128,9 +128,10 @@ void DailyRunBody(DayContext& day) {
   day.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   CheckEmpireState(day);
   empire::CheckEmpireIsHere(day.Files(), day.empire, ctx.console);
-  // A day off changes no host record and needs no backup.
-  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   day.Files().OpenAll();
+  // A day off changes no host record and needs no backup; a night that cannot play has
+  // stopped above, before its backup could rotate a good one out.
+  if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   PrepareNavigation(day);
   RunDay(day);
   // A day off has nothing to record. The record closes the host files first.

@@ -1,6 +1,10 @@
 #include "empire/backup.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -12,6 +16,7 @@
 #include "foundation/console.h"
 #include "foundation/exit_codes.h"
 #include "foundation/frame.h"
+#include "foundation/run_log.h"
 #include "host/host_files.h"
 #include "navigation/space_lanes.h"
 #include "platform/dos_files.h"
@@ -62,29 +67,55 @@ std::string Shown(const fs::path& path) {
   return (ec ? path : plain).string();
 }
 
-// Where each file goes back, and which files were not there: a restore has to delete those
-// again for the universe and the module files to agree.
+// A word the shell takes as it is, whatever it holds (0&9PORTS.DAT, blanks, quotes).
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Commands that put each file back where it came from and delete the files that were not
+// there: a restore has to delete those again for the universe and the module files to agree.
+// Every other line is a comment, so the whole text runs as a script and pastes into a shell.
 std::string RestoreNotes(std::string_view program, const platform::DateTime& at,
-                         const std::vector<KeptFile>& files) {
+                         const fs::path& folder, const std::vector<KeptFile>& files) {
   char when[64];
   std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", at.year, at.month, at.day,
                 at.hour, at.minute, at.second);
-  std::string text = "Backup made by " + std::string(program) + " on " + when +
+  const std::string here = Shown(folder);
+  std::string text = "# Backup made by " + std::string(program) + " on " + when +
                      ", before it changed any file.\n"
-                     "To restore it, stop the game and the module's programs, copy every file\n"
-                     "below back to where it came from, and delete the files that were not there.\n"
-                     "\n";
+                     "#\n"
+                     "# To restore it, stop the game and keep cron from starting the module's\n"
+                     "# programs, then run\n"
+                     "#   sh " +
+                     Quoted(here + "/" + std::string(kRestoreNotes)) +
+                     "\n"
+                     "# or paste the lines below into a shell. They copy every file back to\n"
+                     "# where it came from and delete the files that were not there at the time:\n"
+                     "# the game's files and the module's belong together.\n"
+                     "\n"
+                     "B=" +
+                     Quoted(here) + "\n";
+  std::string missing;
+  std::string reading;
   for (const KeptFile& f : files) {
-    if (!f.exists) continue;
     const fs::path inside =
         f.game ? fs::path(kBackupGameFolder) / f.path.filename() : f.path.filename();
-    text += inside.string() + " -> " + Shown(f.path) + "\n";
+    if (f.keptFor == KeptFor::Reading) {
+      if (f.exists) reading += " " + inside.string();
+    } else if (f.exists) {
+      text += "cp -p \"$B\"/" + Quoted(inside.string()) + " " + Quoted(Shown(f.path)) + "\n";
+    } else {
+      missing += "rm -f " + Quoted(Shown(f.path)) + "\n";
+    }
   }
-  std::string missing;
-  for (const KeptFile& f : files) {
-    if (!f.exists) missing += Shown(f.path) + "\n";
+  if (!missing.empty()) text += "\n# Not there at the time:\n" + missing;
+  if (!reading.empty()) {
+    text +=
+        "\n# Kept to be read, not copied back (the record of the runs up to this one):" + reading +
+        "\n";
   }
-  if (!missing.empty()) text += "\nNot there at the time (delete them when restoring):\n" + missing;
   return text;
 }
 
@@ -96,6 +127,28 @@ int WriteText(const fs::path& file, const std::string& text) {
   return written && closed ? 0 : platform::kDiskWriteError;
 }
 
+// Folders of backups that a run did not finish (killed, a power cut): never restored, never
+// counted, and removed before the next backup is made.
+void RemoveUnfinished(const fs::path& root, BackupResult& result) {
+  std::vector<fs::path> unfinished;
+  std::error_code ec;
+  fs::directory_iterator it(root, ec);
+  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!name.starts_with(kUnfinishedPrefix) || !it->is_directory(typeError) ||
+        it->is_symlink(typeError) ||
+        !ParseBackupFolderName(std::string_view(name).substr(kUnfinishedPrefix.size()))) {
+      continue;
+    }
+    unfinished.push_back(it->path());
+  }
+  for (const fs::path& folder : unfinished) {
+    fs::remove_all(folder, ec);
+    if (ec) result.notRemoved.push_back(folder.filename().string() + ": " + ec.message());
+  }
+}
+
 int ErrorOf(const std::error_code& ec, platform::IoOp op) {
   return ec.category() == std::generic_category() || ec.category() == std::system_category()
              ? platform::DosErrorFromErrno(ec.value(), op)
@@ -104,24 +157,40 @@ int ErrorOf(const std::error_code& ec, platform::IoOp op) {
 
 }  // namespace
 
-std::vector<std::string_view> ModuleFilesToKeep() {
-  return {empire::kStateFileName,       empire::kUninstallFileName, navigation::kFedSpaceFile,
-          navigation::kSpecialPortFile, navigation::kMaxHopsFile,   empire::kHistoryFile};
+namespace {
+
+constexpr ModuleFileToKeep kModuleFilesToKeep[] = {
+    {kStateFileName, KeptFor::Restore},
+    {kUninstallFileName, KeptFor::Restore},
+    {navigation::kFedSpaceFile, KeptFor::Restore},
+    {navigation::kSpecialPortFile, KeptFor::Restore},
+    {navigation::kMaxHopsFile, KeptFor::Restore},
+    {kHistoryFile, KeptFor::Restore},
+    {foundation::kLogFileName, KeptFor::Reading},
+};
+
+}  // namespace
+
+std::span<const ModuleFileToKeep> ModuleFilesToKeep() {
+  return kModuleFilesToKeep;
 }
 
 std::vector<KeptFile> FindKeptFiles(const fs::path& moduleDir, std::string_view hostDirectory) {
   std::vector<KeptFile> files;
-  auto add = [&](std::string_view name, const std::string& dosName, std::size_t recordSize) {
+  auto add = [&](std::string_view name, const std::string& dosName, std::size_t recordSize,
+                 KeptFor keptFor) {
     const platform::DosPath where = platform::ResolveDosPath(moduleDir, dosName);
     std::error_code ec;
     const fs::file_status st = fs::status(where.path, ec);
     if (where.error == 0 && !fs::is_regular_file(st)) return;
-    files.push_back({name, where.path, where.error == 0, recordSize != 0, recordSize});
+    files.push_back({name, where.path, where.error == 0, recordSize != 0, recordSize, keptFor});
   };
   for (const host::HostFileName& f : host::HostFileNames()) {
-    add(f.name, std::string(hostDirectory) + std::string(f.name), f.recordSize);
+    add(f.name, std::string(hostDirectory) + std::string(f.name), f.recordSize, KeptFor::Restore);
   }
-  for (std::string_view name : ModuleFilesToKeep()) add(name, std::string(name), 0);
+  for (const ModuleFileToKeep& f : ModuleFilesToKeep()) {
+    add(f.name, std::string(f.name), 0, f.keptFor);
+  }
   return files;
 }
 
@@ -143,7 +212,7 @@ std::optional<BackupStamp> ParseBackupFolderName(std::string_view name) {
     if (kPattern[i] == '9' ? !digit : name[i] != kPattern[i]) return std::nullopt;
   }
   if (name[kPattern.size()] != '-') return std::nullopt;
-  BackupStamp stamp{std::string(name.substr(0, kPattern.size())), 1};
+  BackupStamp stamp{std::string(name.substr(0, kPattern.size())), 1, ""};
   std::string_view rest = name.substr(kPattern.size() + 1);
   const std::size_t dash = rest.find('-');
   if (dash != std::string_view::npos && IsDigits(rest.substr(0, dash))) {
@@ -153,6 +222,7 @@ std::optional<BackupStamp> ParseBackupFolderName(std::string_view name) {
     rest = rest.substr(dash + 1);
   }
   if (rest.empty() || IsDigits(rest.substr(0, 1))) return std::nullopt;
+  stamp.program = std::string(rest);
   return stamp;
 }
 
@@ -167,6 +237,7 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
     result.operation = "creating " + root.string();
     return result;
   }
+  RemoveUnfinished(root, result);
 
   // A second backup in the same second gets the next number: the order of the names is the
   // order of the runs.
@@ -175,43 +246,73 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   for (const Folder& f : ListBackups(root)) {
     if (f.stamp.time == time) sequence = std::max(sequence, f.stamp.sequence + 1);
   }
-  fs::path folder;
+  std::string name;
+  fs::path building;
   for (;; ++sequence) {
-    folder = root / BackupFolderName(at, sequence, program);
-    if (fs::create_directory(folder, ec)) break;
+    name = BackupFolderName(at, sequence, program);
+    building = root / (std::string(kUnfinishedPrefix) + name);
+    if (!fs::exists(root / name, ec) && fs::create_directory(building, ec)) break;
     if (ec || sequence > 1000000) {
       result.error = ec ? ErrorOf(ec, platform::IoOp::Create) : platform::kAccessDenied;
-      result.operation = "creating " + folder.string();
+      result.operation = "creating " + building.string();
       return result;
     }
   }
-  result.folder = fs::path(kBackupFolder) / folder.filename();
+  const fs::path folder = root / name;
+  result.folder = fs::path(kBackupFolder) / name;
 
   const std::vector<KeptFile> files = FindKeptFiles(moduleDir, hostDirectory);
   auto fail = [&](int error, std::string operation) {
     result.error = error;
     result.operation = std::move(operation);
     std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    fs::remove_all(building, ignored);
     return result;
   };
-  fs::create_directory(folder / kBackupGameFolder, ec);
-  if (ec) return fail(ErrorOf(ec, platform::IoOp::Create), "creating " + folder.string());
+  fs::create_directory(building / kBackupGameFolder, ec);
+  if (ec) return fail(ErrorOf(ec, platform::IoOp::Create), "creating " + building.string());
+  std::vector<fs::path> written;
   for (const KeptFile& f : files) {
     if (!f.exists) continue;
-    const fs::path to = (f.game ? folder / kBackupGameFolder : folder) / f.path.filename();
-    if (int e = platform::CopyFileTo(f.path, to)) {
+    const fs::path to = (f.game ? building / kBackupGameFolder : building) / f.path.filename();
+    if (int e = platform::CopyFileTo(f.path, to, platform::CopyFlush::Start)) {
       return fail(e, "copying " + f.path.string() + " to " + to.string());
     }
+    written.push_back(to);
   }
-  const fs::path notes = folder / kRestoreNotes;
-  if (int e = WriteText(notes, RestoreNotes(program, at, files))) {
+  const fs::path notes = building / kRestoreNotes;
+  if (int e = WriteText(notes, RestoreNotes(program, at, folder, files))) {
     return fail(e, "writing " + notes.string());
+  }
+  written.push_back(notes);
+  // On the disk before it takes its name, and the name before the game's files change.
+  for (const fs::path& file : written) {
+    if (int e = platform::SyncFile(file)) return fail(e, "writing " + file.string());
+  }
+  for (const fs::path& dir : {building / kBackupGameFolder, building}) {
+    if (int e = platform::SyncDirectory(dir)) return fail(e, "writing " + dir.string());
+  }
+  if (::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+    return fail(platform::DosErrorFromErrno(errno, platform::IoOp::Rename),
+                "renaming " + building.string() + " to " + folder.string());
+  }
+  if (int e = platform::SyncDirectory(root)) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    result.error = e;
+    result.operation = "writing " + root.string();
+    return result;
   }
 
   // The new one stays whatever its name says (a clock set back would sort it first).
   std::vector<Folder> older = ListBackups(root);
   std::erase_if(older, [&](const Folder& f) { return f.path == folder; });
+  if (UninstallFileExists(moduleDir)) {
+    const auto installation = std::find_if(older.rbegin(), older.rend(), [](const Folder& f) {
+      return f.stamp.program == kInstallerProgram;
+    });
+    if (installation != older.rend()) older.erase(std::next(installation).base());
+  }
   const std::size_t keepOlder = keep > 1 ? static_cast<std::size_t>(keep) - 1 : 0;
   for (std::size_t i = 0; i + keepOlder < older.size(); ++i) {
     fs::remove_all(older[i].path, ec);
@@ -221,27 +322,28 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
 }
 
 void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view program) {
-  const int keep = ctx.settings.BackupsToKeep;
-  if (keep == 0) return;
-  const BackupResult r =
-      MakeBackup(ctx.workDir, ctx.Files().Directory(), program, ctx.clock.Now(), keep);
-  foundation::Console& console = ctx.console;
-  if (r.error != 0) {
-    console.WriteStatus(LightGreen() + "**ERROR** " + Green() + "[" + LightGreen() +
-                            std::to_string(r.error) + Green() + "] - " + LightGreen() +
-                            std::string(platform::IoErrorText(r.error)),
-                        true, false);
-    console.WriteStatus(Green() + "This error occurred: " + r.operation, true, false);
-    console.WriteStatus(Red() + "\xAF Unable to back up the game's files into " + LightRed() +
-                            std::string(kBackupFolder) + Red() + ".  Unable to continue...",
-                        true, true);
-    platform::EndProgram(foundation::kBackupFailedExit);
+  if (const int keep = ctx.settings.BackupsToKeep; keep != 0) {
+    const BackupResult r =
+        MakeBackup(ctx.workDir, ctx.Files().Directory(), program, ctx.clock.Now(), keep);
+    foundation::Console& console = ctx.console;
+    if (r.error != 0) {
+      console.WriteStatus(LightGreen() + "**ERROR** " + Green() + "[" + LightGreen() +
+                              std::to_string(r.error) + Green() + "] - " + LightGreen() +
+                              std::string(platform::IoErrorText(r.error)),
+                          true, false);
+      console.WriteStatus(Green() + "This error occurred: " + r.operation, true, false);
+      console.WriteStatus(Red() + "\xAF Unable to back up the game's files into " + LightRed() +
+                              std::string(kBackupFolder) + Red() + ".  Unable to continue...",
+                          true, true);
+      platform::EndProgram(foundation::kBackupFailedExit);
+    }
+    console.WriteStatus(Green() + "\xAF Backup saved in " + LightGreen() + r.folder.string(), true,
+                        true);
+    for (const std::string& old : r.notRemoved) {
+      console.WriteStatus(Red() + "\xAF Old backup not removed: " + LightRed() + old, true, true);
+    }
   }
-  console.WriteStatus(Green() + "\xAF Backup saved in " + LightGreen() + r.folder.string(), true,
-                      true);
-  for (const std::string& old : r.notRemoved) {
-    console.WriteStatus(Red() + "\xAF Old backup not removed: " + LightRed() + old, true, true);
-  }
+  if (!ctx.Files().WriteFilledInDay()) platform::EndProgram(host::kConfigExit);
 }
 
 }  // namespace empire

@@ -1,10 +1,13 @@
 #pragma once
-// Backups before a run that writes the game's files: every host file and the module files a
-// run may change are copied into a dated folder of GRAXBACK in the module directory, with a
-// RESTORE.TXT that says where each file goes back; the newest BackupsToKeep folders stay.
+// Backups before a run that writes the game's files: every host file and the module's files
+// are copied into a dated folder of GRAXBACK in the module directory, with a RESTORE.TXT whose
+// commands put each file back; the newest BackupsToKeep folders stay. A folder is built under
+// a name of its own, put on the disk and only then renamed to its dated name, so a folder of
+// that name is always a whole backup.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +24,21 @@ inline constexpr std::string_view kBackupFolder = "GRAXBACK";
 // The host files go into this folder of a backup, the module files beside it.
 inline constexpr std::string_view kBackupGameFolder = "game";
 inline constexpr std::string_view kRestoreNotes = "RESTORE.TXT";
+// A backup being made is named so; one a run left unfinished is removed by the next backup.
+inline constexpr std::string_view kUnfinishedPrefix = "unfinished-";
+// The program whose backup is the universe before the empire came.
+inline constexpr std::string_view kInstallerProgram = "graxinst";
 
-// The module's files a run may change; not the settings, which no engine writes, nor the log.
-std::vector<std::string_view> ModuleFilesToKeep();
+// What a kept module file is there for: to go back with the game's files when the backup is
+// restored, or to be read (the log: a restore keeps the record of the runs since).
+enum class KeptFor { Restore, Reading };
+struct ModuleFileToKeep {
+  std::string_view name;
+  KeptFor keptFor;
+};
+// The module's files a backup holds beside the host files: those a run may change, and the
+// log. Not the settings, which no engine writes.
+std::span<const ModuleFileToKeep> ModuleFilesToKeep();
 
 // One file of the module or of the game as found by its DOS name. `path` is where it is, or
 // where it would be created when `exists` is false.
@@ -33,6 +48,7 @@ struct KeptFile {
   bool exists = false;
   bool game = false;           // a host file (else a module file)
   std::size_t recordSize = 0;  // of a host file
+  KeptFor keptFor = KeptFor::Restore;
 };
 
 // Every host file of the set (in `hostDirectory`, the PathToTW directory as the host layer
@@ -50,6 +66,7 @@ std::string BackupFolderName(const platform::DateTime& at, int sequence, std::st
 struct BackupStamp {
   std::string time;
   int sequence = 1;
+  std::string program;
   auto operator<=>(const BackupStamp&) const = default;
 };
 std::optional<BackupStamp> ParseBackupFolderName(std::string_view name);
@@ -61,14 +78,18 @@ struct BackupResult {
   std::vector<std::string> notRemoved;  // old backups that could not be removed
 };
 
-// Makes one backup and then removes the oldest until `keep` remain. On failure the partial
-// folder is removed again and no old one is touched.
+// Removes what an unfinished backup left, makes one backup and then removes the oldest until
+// `keep` remain. The newest backup of the installer counts for none and stays while the empire
+// it made way for is installed (GRAXIANS.UI is there): restoring it is the way back to the
+// universe without the empire. On failure the partial folder is removed again and no old one
+// is touched.
 BackupResult MakeBackup(const std::filesystem::path& moduleDir, std::string_view hostDirectory,
                         std::string_view program, const platform::DateTime& at, int keep);
 
-// The backup of a program that is about to open the host files for writing: its status line
-// (screen and log), or the error report and exit code foundation::kBackupFailedExit before anything
-// is written. Nothing when BackupsToKeep is 0. The game configuration must have been read.
+// The point from which a program writes the game's files, which it has opened and checked:
+// the backup with its status line (screen and log), or the error report and exit code
+// foundation::kBackupFailedExit before anything is written (no backup when BackupsToKeep is 0);
+// then the game day that ReadConfig filled in goes to TWCFIG.DAT (exit code 1 when it cannot).
 void BackUpBeforeWriting(foundation::EngineContext& ctx, std::string_view program);
 
 }  // namespace empire

@@ -81,7 +81,8 @@ constexpr ExitCode kTable[] = {
      "another program held the lock: a program of THE GRAXIANS was at work in this module "
      "directory (GRAXIANS.LCK) as the editor saved; nothing was saved"},
     {kBackupFailedExit, kEngines,
-     "the backup into GRAXBACK (or a dry run's copy) could not be made; nothing was written"},
+     "the backup into GRAXBACK (or the copy of a dry run or a simulation) could not be made; "
+     "nothing was written"},
     {kUnableToContinueExit, kGraxians,
      "the space lanes could not be prepared (FEDSPACE.DAT, 0&9PORTS.DAT or MAXHOPS.DAT could "
      "not be written)"},

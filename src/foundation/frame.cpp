@@ -169,9 +169,14 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.files->SetTimeSlice([&ctx] { ctx.ReleaseTimeSlice(); });
     if (!ctx.files->ReadConfig()) platform::EndProgram(kFailureExit);
     if (ctx.settings.EnableLogging) {
-      ctx.console.OpenLog(platform::ResolveDosPath(ctx.workDir, kLogFileName).path,
-                          program.startNewLog, LogDateText(ctx.files->Config().Today),
-                          LogTimeText(ctx.clock.Now()));
+      const std::filesystem::path log = platform::ResolveDosPath(ctx.workDir, kLogFileName).path;
+      const std::string date = LogDateText(ctx.files->Config().Today);
+      const std::string time = LogTimeText(ctx.clock.Now());
+      if (program.startNewLog) {
+        ctx.console.Log().OpenHeld(log, date, time);
+      } else {
+        ctx.console.OpenLog(log, false, date, time);
+      }
     }
 
     body(ctx);

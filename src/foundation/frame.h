@@ -48,8 +48,10 @@ struct EngineContext;
 // What sets one engine program's frame apart.
 struct EngineProgram {
   std::string_view name;
-  bool subtitle = false;        // "  INSTALLATION UTILITY" in the banner
-  bool startNewLog = false;     // the installer starts a fresh log
+  bool subtitle = false;  // "  INSTALLATION UTILITY" in the banner
+  // The installer's log replaces the old one once the installation goes ahead (RunLog's
+  // StartNew); a run that ends before appends to it.
+  bool startNewLog = false;
   bool readParameters = false;  // NAME:VALUE / @file arguments (uninstaller, turn reset)
   // RunToday on Fridays and RestockToday before the settings; light grey at the end.
   bool dailyRun = false;

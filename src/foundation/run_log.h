@@ -25,15 +25,28 @@ class RunLog {
   // no log for the run) when the file cannot be opened or created.
   bool Open(const std::filesystem::path& path, bool startNew, std::string_view dateText,
             std::string_view timeText);
+  // The same for a log that must not replace the old one before its program knows it goes
+  // ahead: the header and every line are held in memory, the file left alone. StartNew then
+  // replaces the file with them (later lines follow), and a Close before that appends them.
+  void OpenHeld(const std::filesystem::path& path, std::string_view dateText,
+                std::string_view timeText);
+  void StartNew();
   // Writes the footer and closes; nothing when not open.
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr || held_; }
 
   // The text (stripped unless ANSIInLog), then CR LF when newline. Nothing when not open.
   void Write(std::string_view text, bool newline);
 
  private:
+  void WriteHeader(std::string_view dateText, std::string_view timeText);
+  // The held lines into the file, created afresh or appended to; the log is then an open file.
+  void Release(bool startNew);
+
   std::FILE* file_ = nullptr;
+  bool held_ = false;
+  std::string heldText_;
+  std::filesystem::path heldPath_;
   bool ansiInLog_ = true;
 };
 

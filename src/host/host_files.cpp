@@ -87,6 +87,7 @@ struct HostFiles::Impl {
   platform::Output& screen;
   const platform::Clock& clock;
   GameConfigRecord config{};
+  bool dayFilledIn = false;  // Today was 0 in the file: WriteFilledInDay has to store it
   std::array<platform::RecordFile, 8> files;
   std::array<FileImage, 8> images;  // the journal's stays empty: it is only appended to
   RecordIndex planetsBySector;
@@ -340,9 +341,16 @@ bool HostFiles::ReadConfig() {
   m.config = GameConfigRecord::Decode(bytes);
   if (m.config.Today == 0) {
     m.config.Today = m.config.StartDay;
-    // The program must not run on a day the file does not hold.
-    if (!WriteConfig()) return false;
+    m.dayFilledIn = true;
   }
+  return true;
+}
+
+bool HostFiles::WriteFilledInDay() {
+  if (!impl_->dayFilledIn) return true;
+  // The program must not run on a day the file does not hold.
+  if (!WriteConfig()) return false;
+  impl_->dayFilledIn = false;
   return true;
 }
 

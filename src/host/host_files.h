@@ -73,10 +73,13 @@ class HostFiles {
   HostFiles(const HostFiles&) = delete;
   HostFiles& operator=(const HostFiles&) = delete;
 
-  // TWCFIG.DAT. ReadConfig: true on success (the caller ends with exit code 1 on false), which
-  // includes writing back a Today of 0 as StartDay. WriteConfig: true on success, when the
-  // file is on the disk; false when an error was reported.
+  // TWCFIG.DAT. ReadConfig: true on success (the caller ends with exit code 1 on false); a
+  // Today of 0 becomes StartDay in memory. WriteFilledInDay writes that day back, once the
+  // program may write (after its backup), and nothing when Today was not 0. WriteConfig and
+  // WriteFilledInDay: true on success, when the file is on the disk; false when an error was
+  // reported.
   bool ReadConfig();
+  bool WriteFilledInDay();
   bool WriteConfig();
   GameConfigRecord& Config();
   const GameConfigRecord& Config() const;

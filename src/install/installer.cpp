@@ -248,8 +248,8 @@ void InstallerBody(InstallContext& in) {
     platform::EndProgram(foundation::kFailureExit);
   }
 
-  empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
   in.Files().OpenAll();
+  empire::BackUpBeforeWriting(ctx, kInstallerHelp.name);
 
   empire::LaneContext lanes{
       in.navigator, in.lanes,       in.Files(),  ctx.settings,

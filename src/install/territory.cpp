@@ -73,6 +73,9 @@ std::int32_t SelectTerritory(InstallContext& in) {
   CountNebulaSizes(t);
   SortNebulaTable(t);
   SearchNebula(t);
+  // The territory is chosen and the game's files change from here: the installation goes
+  // ahead, and its log takes the place of the old one (a refusal before appends to it).
+  in.Console().Log().StartNew();
   MakeHomeSector(t);
   ConvertNebula(t);
   CreateNeutralZone(t);

@@ -604,7 +604,44 @@ int RenameDosFile(const fs::path& base, std::string_view from, std::string_view 
   return 0;
 }
 
-int CopyFileTo(const fs::path& from, const fs::path& to) {
+namespace {
+
+// Copies what remains of `in` into `out`: in the kernel where it can (no pass through this
+// process's memory), else through a buffer.
+int CopyBytes(int in, int out, const fs::path& to) {
+  bool inKernel = true;
+  char buffer[65536];
+  for (;;) {
+    if (int e = InjectedError(IoOp::Write, to)) return e;
+    if (inKernel) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+      if (n > 0) continue;
+      if (n == 0) return 0;
+      if (errno == EINTR) continue;
+      // Not between these files (another file system, an old kernel): the plain way.
+      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+          errno != EBADF) {
+        return DosErrorFromErrno(errno, IoOp::Write);
+      }
+      inKernel = false;
+    }
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, IoOp::Read);
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return DosErrorFromErrno(errno, IoOp::Write);
+      if (w == 0) return kDiskWriteError;
+      done += w;
+    }
+  }
+}
+
+}  // namespace
+
+int CopyFileTo(const fs::path& from, const fs::path& to, CopyFlush flush) {
   if (int e = InjectedError(IoOp::Open, from)) return e;
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return DosErrorFromErrno(errno, IoOp::Open);
@@ -616,33 +653,35 @@ int CopyFileTo(const fs::path& from, const fs::path& to) {
   int error = InjectedError(IoOp::Create, to);
   const int out = error ? -1 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (!error && out < 0) error = DosErrorFromErrno(errno, IoOp::Create);
-  char buffer[65536];
-  while (error == 0) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = DosErrorFromErrno(errno, IoOp::Read);
-    if (n <= 0) break;
-    if ((error = InjectedError(IoOp::Write, to)) != 0) break;
-    for (ssize_t done = 0; done < n && error == 0;) {
-      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) error = DosErrorFromErrno(errno, IoOp::Write);
-      if (w == 0) error = kDiskWriteError;
-      if (w > 0) done += w;
-    }
-  }
+  if (error == 0) error = CopyBytes(in, out, to);
   ::close(in);
   if (out >= 0) {
     if (error == 0) {
       const struct timespec times[2] = {st.st_atim, st.st_mtim};
       ::fchmod(out, st.st_mode & 07777);
       ::futimens(out, times);
+      // The disk starts on this copy while the next one is made; SyncFile waits for it.
+      if (flush == CopyFlush::Start) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     if (::close(out) != 0 && error == 0) error = DosErrorFromErrno(errno, IoOp::Close);
     if (error == 0) error = InjectedError(IoOp::Close, to);
     if (error != 0) ::unlink(to.c_str());
   }
   if (error == 0) Wrote();
+  return error;
+}
+
+int SyncFile(const fs::path& file) {
+  if (int e = InjectedError(IoOp::Sync, file)) return e;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  while (::fdatasync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) error = DosErrorFromErrno(errno, IoOp::Sync);
+    break;
+  }
+  ::close(fd);
   return error;
 }
 

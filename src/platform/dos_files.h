@@ -134,8 +134,13 @@ int DeleteDosFile(const std::filesystem::path& base, std::string_view name);
 // Renames within the directory of `from`, replacing an existing `to`.
 int RenameDosFile(const std::filesystem::path& base, std::string_view from, std::string_view to);
 // Copies the file `from` into a new file `to` (which must not exist yet), with the source's
-// permission bits and modification time. On failure a partly written `to` is removed.
-int CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to);
+// permission bits and modification time. On failure a partly written `to` is removed. With
+// CopyFlush::Start the copy starts on its way to the disk (SyncFile waits until it is there).
+enum class CopyFlush { No, Start };
+int CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to,
+               CopyFlush flush = CopyFlush::No);
+// Puts a file's bytes on the disk.
+int SyncFile(const std::filesystem::path& file);
 
 // The name a whole-file write builds the new file under, beside the real one: a run that ends
 // half-way leaves it behind, never a half-written file under the real name.

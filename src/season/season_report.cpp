@@ -462,9 +462,8 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
   }
   std::string h;
   if (options.simulated) {
-    h = "After " +
-        Plural(static_cast<std::int64_t>(days.size()), "simulated day", "simulated days") +
-        " (game day " + std::to_string(days.empty() ? r.world.today : days.back().gameDay) + "): ";
+    h = "After " + Plural(options.days, "simulated day", "simulated days") + " (game day " +
+        std::to_string(days.empty() ? r.world.today : days.back().gameDay) + "): ";
   } else if (!days.empty()) {
     h = "Season " + std::to_string(r.history.season.season) + ", day " +
         std::to_string(days.size()) + " (game day " + std::to_string(days.back().gameDay) + "): ";

@@ -316,8 +316,8 @@ void UninstallerBody(UninstallContext& un) {
   } else {
     un.empire = empire::ReadEmpireState(ctx.workDir, ctx.console);
   }
-  empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.Files().OpenAll();
+  empire::BackUpBeforeWriting(ctx, kUninstallerHelp.name);
   ctx.console.ConfineFromCursor(23);
 
   if (empire::UninstallFileExists(ctx.workDir)) {

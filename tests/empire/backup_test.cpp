@@ -47,12 +47,14 @@ class Backup : public ::testing::Test {
 };
 
 TEST_F(Backup, CopiesTheFilesARunMayChangeAndSaysWhereEachGoesBack) {
+  WriteBytes(Dir() / "GRAXIANS.LOG", "the runs so far\r\n");
   const empire::BackupResult r = Make(7);
   ASSERT_EQ(r.error, 0) << r.operation;
   EXPECT_EQ(r.folder, fs::path("GRAXBACK/2026-12-22T13-07-00-graxinst"));
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{r.folder.filename().string()}));
   const fs::path b = Dir() / r.folder;
-  EXPECT_EQ(Entries(b), (std::set<std::string>{"FEDSPACE.DAT", "GRAXIANS.DAT", "RESTORE.TXT",
-                                               "game", "maxhops.dat"}));
+  EXPECT_EQ(Entries(b), (std::set<std::string>{"FEDSPACE.DAT", "GRAXIANS.DAT", "GRAXIANS.LOG",
+                                               "RESTORE.TXT", "game", "maxhops.dat"}));
   EXPECT_EQ(Entries(b / "game"), (std::set<std::string>{"TWCFIG.DAT", "TWSECT.DAT", "twuser.dat"}));
   for (const char* f : {"tw/TWCFIG.DAT", "tw/twuser.dat", "tw/TWSECT.DAT"}) {
     const fs::path copy = b / "game" / fs::path(f).filename();
@@ -61,22 +63,37 @@ TEST_F(Backup, CopiesTheFilesARunMayChangeAndSaysWhereEachGoesBack) {
   }
   EXPECT_EQ(ReadBytes(b / "maxhops.dat"), "45\r\n");
   EXPECT_EQ(ReadBytes(b / "GRAXIANS.DAT"), "12\r\n3\r\n");
+  EXPECT_EQ(ReadBytes(b / "GRAXIANS.LOG"), "the runs so far\r\n");
 
+  // Commands for a shell, every path quoted; the rest are comments.
   const std::string notes = ReadBytes(b / "RESTORE.TXT");
   const std::string d = Dir().string();
-  EXPECT_EQ(notes.rfind("Backup made by graxinst on 2026-12-22 13:07:00", 0), 0u) << notes;
-  for (const std::string& line :
-       {"game/twuser.dat -> " + d + "/tw/twuser.dat\n", "maxhops.dat -> " + d + "/maxhops.dat\n",
-        "GRAXIANS.DAT -> " + d + "/GRAXIANS.DAT\n"}) {
-    EXPECT_NE(notes.find(line), std::string::npos) << line << notes;
+  EXPECT_EQ(notes.rfind("# Backup made by graxinst on 2026-12-22 13:07:00", 0), 0u) << notes;
+  for (const std::string& line : {"B='" + (Dir() / r.folder).string() + "'\n",
+                                  "cp -p \"$B\"/'game/twuser.dat' '" + d + "/tw/twuser.dat'\n",
+                                  "cp -p \"$B\"/'maxhops.dat' '" + d + "/maxhops.dat'\n",
+                                  "cp -p \"$B\"/'GRAXIANS.DAT' '" + d + "/GRAXIANS.DAT'\n"}) {
+    EXPECT_NE(notes.find("\n" + line), std::string::npos) << line << notes;
   }
-  const std::string missing = notes.substr(notes.find("Not there at the time"));
-  for (const char* f :
-       {"/tw/TWSHIP.DAT\n", "/tw/TWSMF.DAT\n", "/tw/TWOPENG.DAT\n", "/0&9PORTS.DAT\n"}) {
-    EXPECT_NE(missing.find(d + f), std::string::npos) << f << notes;
+  const std::string missing = notes.substr(notes.find("# Not there at the time:"));
+  for (const char* f : {"/tw/TWSHIP.DAT", "/tw/TWSMF.DAT", "/tw/TWOPENG.DAT", "/0&9PORTS.DAT"}) {
+    EXPECT_NE(missing.find("\nrm -f '" + d + f + "'\n"), std::string::npos) << f << notes;
   }
+  // The log is there to be read: a restore keeps the record of the runs since.
+  EXPECT_NE(notes.find("\n# Kept to be read, not copied back (the record of the runs up to this "
+                       "one): GRAXIANS.LOG\n"),
+            std::string::npos)
+      << notes;
+  EXPECT_EQ(notes.find("cp -p \"$B\"/'GRAXIANS.LOG'"), std::string::npos) << notes;
   EXPECT_EQ(notes.find("GRAXIANS.UI"), std::string::npos) << notes;
   EXPECT_EQ(notes.find("GRAXIANS.INI"), std::string::npos) << notes;
+  for (std::size_t pos = 0, end; (end = notes.find('\n', pos)) != std::string::npos;
+       pos = end + 1) {
+    const std::string line = notes.substr(pos, end - pos);
+    EXPECT_TRUE(line.empty() || line.starts_with("# ") || line == "#" || line.starts_with("B='") ||
+                line.starts_with("cp -p \"$B\"/'") || line.starts_with("rm -f '"))
+        << line;
+  }
 }
 
 TEST(BackupNames, ParseWhatTheyMakeAndNothingElse) {
@@ -124,17 +141,60 @@ TEST_F(Backup, AFailedBackupLeavesNothingBehindAndKeepsTheOldOnes) {
   platform::InjectIoFault({platform::IoOp::Write, "TWSECT.DAT", 0, 1, platform::kDiskWriteError});
   const empire::BackupResult r = Make(1);
   EXPECT_EQ(r.error, platform::kDiskWriteError);
-  EXPECT_EQ(
-      r.operation,
-      "copying " + (Dir() / "tw" / "TWSECT.DAT").string() + " to " +
-          (Dir() / "GRAXBACK" / "2026-12-22T13-07-00-2-graxinst" / "game" / "TWSECT.DAT").string());
+  EXPECT_EQ(r.operation, "copying " + (Dir() / "tw" / "TWSECT.DAT").string() + " to " +
+                             (Dir() / "GRAXBACK" / "unfinished-2026-12-22T13-07-00-2-graxinst" /
+                              "game" / "TWSECT.DAT")
+                                 .string());
   EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
+  // The same when the copies cannot be put on the disk, or the folder not renamed.
+  for (const platform::IoFault& fault :
+       {platform::IoFault{platform::IoOp::Sync, "RESTORE.TXT"},
+        platform::IoFault{platform::IoOp::Sync, "unfinished-2026-12-22T13-07-00-2-graxinst"}}) {
+    platform::ClearIoFaults();
+    platform::InjectIoFault(fault);
+    EXPECT_EQ(Make(1).error, platform::kDiskWriteError) << fault.file;
+    EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
+  }
+  platform::ClearIoFaults();
 
   fs::remove_all(Dir() / "GRAXBACK");
   WriteBytes(Dir() / "GRAXBACK", "a file in the way");
   const empire::BackupResult blocked = Make(1);
   EXPECT_NE(blocked.error, 0);
   EXPECT_EQ(blocked.operation, "creating " + (Dir() / "GRAXBACK").string());
+}
+
+// What a killed run left (a folder still under its working name, copies cut short, no
+// RESTORE.TXT) is removed by the next backup and never counts as one.
+TEST_F(Backup, AnUnfinishedBackupIsRemovedAndNeverCounts) {
+  ASSERT_EQ(Make(2).error, 0);
+  const fs::path left = Dir() / "GRAXBACK" / "unfinished-2026-12-22T13-07-00-2-graxians";
+  fs::create_directories(left / "game");
+  WriteBytes(left / "game" / "TWUSER.DAT", "cut sh");
+  fs::create_directories(Dir() / "GRAXBACK" / "unfinished-business");  // not one of ours
+  ASSERT_EQ(Make(2).error, 0);
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"),
+            (std::set<std::string>{"2026-12-22T13-07-00-graxinst", "2026-12-22T13-07-00-2-graxinst",
+                                   "unfinished-business"}));
+}
+
+// The installer's newest backup is the universe without the empire: it stays, and counts for
+// none, while the empire is installed; once the uninstaller has removed it, it rotates.
+TEST_F(Backup, TheInstallersBackupStaysWhileTheEmpireIsInstalled) {
+  fs::remove(Dir() / "GRAXIANS.UI");
+  ASSERT_EQ(empire::MakeBackup(Dir(), "TW\\", "graxinst", kAt, 2).error, 0);  // an older one
+  ASSERT_EQ(empire::MakeBackup(Dir(), "TW\\", "graxinst", kAt, 2).error, 0);
+  WriteBytes(Dir() / "GRAXIANS.UI", "1 Old Nebula\r\n");
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(empire::MakeBackup(Dir(), "TW\\", "graxians", kAt, 2).error, 0);
+  }
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-2-graxinst",
+                                                                "2026-12-22T13-07-00-5-graxians",
+                                                                "2026-12-22T13-07-00-6-graxians"}));
+  fs::remove(Dir() / "GRAXIANS.UI");
+  ASSERT_EQ(empire::MakeBackup(Dir(), "TW\\", "graxturn", kAt, 2).error, 0);
+  EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-6-graxians",
+                                                                "2026-12-22T13-07-00-7-graxturn"}));
 }
 
 }  // namespace

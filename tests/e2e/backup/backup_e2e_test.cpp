@@ -3,6 +3,7 @@
 // PathToTW=../tw.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,14 +72,15 @@ bool Contains(const std::string& text, const std::string& part) {
 class BackupE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"module", "tw", "tmp", "out"}) fs::create_directories(root.Path() / d);
+    for (const char* d : {"module", "tw"}) fs::create_directories(base / d);
+    for (const char* d : {"tmp", "out"}) fs::create_directories(root.Path() / d);
     ASSERT_EQ(
         Run(Tw(), "twgen", {Tw().string(), "--quiet", "--sectors", "1000", "--seed", "4"}).code, 0);
     WriteSettings([](foundation::EditorSettings&) {});
   }
 
-  fs::path Module() const { return root.Path() / "module"; }
-  fs::path Tw() const { return root.Path() / "tw"; }
+  fs::path Module() const { return base / "module"; }
+  fs::path Tw() const { return base / "tw"; }
   fs::path Tmp() const { return root.Path() / "tmp"; }
   fs::path Backups() const { return Module() / "GRAXBACK"; }
 
@@ -96,15 +98,16 @@ class BackupE2e : public ::testing::Test {
 
   // The program from `dir` with no terminal, the seed and a Tuesday fixed, temporary files
   // in tmp/, its output in out/.
-  Result Run(const fs::path& dir, const std::string& program,
-             const std::vector<std::string>& args) {
+  Result Run(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
+             const std::vector<std::string>& moreEnvironment = {}) {
     const fs::path out = root.Path() / "out" / "stdout";
     const fs::path err = root.Path() / "out" / "stderr";
+    std::vector<std::string> environment = {
+        "PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
+        "GRAXIANS_CLOCK=2026-12-22T13:07:00", "TMPDIR=" + Tmp().string()};
+    environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
     Result r;
-    r.code = fixture::ExecBuilt(dir, program, args,
-                                {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=42",
-                                 "GRAXIANS_CLOCK=2026-12-22T13:07:00", "TMPDIR=" + Tmp().string()},
-                                out, err);
+    r.code = fixture::ExecBuilt(dir, program, args, environment, out, err);
     r.out = ReadBytes(out);
     r.err = ReadBytes(err);
     return r;
@@ -122,40 +125,63 @@ class BackupE2e : public ::testing::Test {
     }
     return state;
   }
+  // What a backup holds to be restored (not the log, which is there to be read).
   static std::map<std::string, std::string> BackupState(const fs::path& backup) {
     std::map<std::string, std::string> state;
     for (const auto& e : fs::recursive_directory_iterator(backup)) {
       const std::string name = fs::relative(e.path(), backup).string();
-      if (e.is_regular_file() && name != "RESTORE.TXT") state[name] = ReadBytes(e.path());
+      if (e.is_regular_file() && name != "RESTORE.TXT" && name != "GRAXIANS.LOG") {
+        state[name] = ReadBytes(e.path());
+      }
     }
     return state;
   }
 
-  // What RESTORE.TXT tells the sysop: copy each file back, delete the ones not there then.
-  static void Restore(const fs::path& backup) {
-    const std::string notes = ReadBytes(backup / "RESTORE.TXT");
-    bool deleting = false;
-    for (std::size_t pos = 0, end; (end = notes.find('\n', pos)) != std::string::npos;
-         pos = end + 1) {
-      const std::string line = notes.substr(pos, end - pos);
-      if (line.starts_with("Not there at the time")) deleting = true;
-      if (const auto arrow = line.find(" -> "); arrow != std::string::npos && !deleting) {
-        fs::copy_file(backup / line.substr(0, arrow), line.substr(arrow + 4),
-                      fs::copy_options::overwrite_existing);
-      } else if (deleting && line.starts_with("/")) {
-        fs::remove(line);
+  // What RESTORE.TXT tells the sysop, run as he would paste it: by sh, stopping at the first
+  // command that fails, from another directory. The exit code of sh.
+  int Restore(const fs::path& backup) {
+    const std::string notes = (backup / "RESTORE.TXT").string();
+    const fs::path log = root.Path() / "out" / "restore";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(root.Path().c_str()) != 0 || !std::freopen(log.c_str(), "wb", stdout) ||
+          ::dup2(1, 2) < 0) {
+        ::_exit(126);
       }
+      ::execl("/bin/sh", "sh", "-e", notes.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
     }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    restoreOutput = ReadBytes(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<std::string> Backed() const {
+    std::vector<std::string> names;
+    for (const auto& n : Names(Backups())) names.push_back(n);
+    return names;
   }
 
   fixture::TempDir root;
+  fs::path base = root.Path();  // where module/ and tw/ are
+  std::string restoreOutput;
+};
+
+// The same in directories whose names a shell would take apart: a blank, a quote, an "&".
+class OddlyNamedBackupE2e : public BackupE2e {
+ protected:
+  void SetUp() override {
+    base = root.Path() / "the sysop's BBS & games";
+    BackupE2e::SetUp();
+  }
 };
 
 std::string BackupLine(const std::string& folder) {
   return M + " Backup saved in GRAXBACK/" + folder + "\n";
 }
 
-TEST_F(BackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThatStateBack) {
+TEST_F(OddlyNamedBackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThatStateBack) {
   const auto fresh = State();
   const Result install = Run("graxinst");
   ASSERT_EQ(install.code, 0) << install.out;
@@ -163,10 +189,12 @@ TEST_F(BackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThatStateBack)
   const fs::path first = Backups() / "2026-12-22T13-07-00-graxinst";
   EXPECT_EQ(BackupState(first), fresh);
   const std::string notes = ReadBytes(first / "RESTORE.TXT");
-  EXPECT_TRUE(Contains(notes, "game/TWSECT.DAT -> " + (Tw() / "TWSECT.DAT").string() + "\n"));
-  EXPECT_TRUE(Contains(notes, "Not there at the time (delete them when restoring):\n" +
-                                  (Module() / "GRAXIANS.DAT").string() + "\n" +
-                                  (Module() / "GRAXIANS.UI").string() + "\n"))
+  const std::string game = "'" + base.string().replace(base.string().find('\''), 1, "'\\''");
+  EXPECT_TRUE(Contains(notes, "\ncp -p \"$B\"/'game/TWSECT.DAT' " + game + "/tw/TWSECT.DAT'\n"))
+      << notes;
+  EXPECT_TRUE(Contains(notes, "\n# Not there at the time:\nrm -f " + game +
+                                  "/module/GRAXIANS.DAT'\nrm -f " + game +
+                                  "/module/GRAXIANS.UI'\n"))
       << notes;
   EXPECT_TRUE(Contains(ReadBytes(Module() / "GRAXIANS.LOG"),
                        "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-graxinst\r\n"));
@@ -179,8 +207,11 @@ TEST_F(BackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThatStateBack)
   ASSERT_NE(played, installed);
 
   // Restored, the universe and the module files agree again: the same day plays the same.
-  Restore(second);
+  const std::string log = ReadBytes(Module() / "GRAXIANS.LOG");
+  ASSERT_EQ(Restore(second), 0) << restoreOutput;
+  EXPECT_EQ(restoreOutput, "");
   EXPECT_EQ(State(), installed);
+  EXPECT_EQ(ReadBytes(Module() / "GRAXIANS.LOG"), log);
   const Result again = Run("graxians");
   ASSERT_EQ(again.code, 0);
   EXPECT_TRUE(Contains(again.out, BackupLine("2026-12-22T13-07-00-3-graxians")));
@@ -193,8 +224,11 @@ TEST_F(BackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThatStateBack)
       (std::set<std::string>{"2026-12-22T13-07-00-graxinst", "2026-12-22T13-07-00-2-graxians",
                              "2026-12-22T13-07-00-3-graxians", "2026-12-22T13-07-00-4-graxturn",
                              "2026-12-22T13-07-00-5-graxunin"}));
-  // Restoring the backup made before the installation takes the empire out again.
-  Restore(first);
+  // Restoring the backup made before the installation takes the empire out again, the files
+  // the empire brought deleted; twice is as good as once.
+  ASSERT_EQ(Restore(first), 0) << restoreOutput;
+  EXPECT_EQ(State(), fresh);
+  ASSERT_EQ(Restore(first), 0) << restoreOutput;
   EXPECT_EQ(State(), fresh);
 }
 
@@ -202,7 +236,9 @@ TEST_F(BackupE2e, KeepsTheNewestAndNoneWhenOffOrOnADayOff) {
   WriteSettings([](foundation::EditorSettings& s) { s.BackupsToKeep = 2; });
   ASSERT_EQ(Run("graxinst").code, 0);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(Run("graxturn").code, 0);
-  const std::set<std::string> kept = {"2026-12-22T13-07-00-3-graxturn",
+  // The installation's backup counts for none while the empire is there.
+  const std::set<std::string> kept = {"2026-12-22T13-07-00-graxinst",
+                                      "2026-12-22T13-07-00-3-graxturn",
                                       "2026-12-22T13-07-00-4-graxturn"};
   EXPECT_EQ(Names(Backups()), kept);
 
@@ -217,6 +253,131 @@ TEST_F(BackupE2e, KeepsTheNewestAndNoneWhenOffOrOnADayOff) {
   EXPECT_TRUE(Contains(dayOff.out, "Today is not the day to run")) << dayOff.out;
   EXPECT_FALSE(Contains(dayOff.out, "Backup")) << dayOff.out;
   EXPECT_EQ(Names(Backups()), kept);
+}
+
+// Nights that stop before they write (no GRAXIANS.DAT, another program at work) make no
+// backup, so a week of them rotates none of the good ones out; and once graxunin has run,
+// the installation's backup is one like the others.
+TEST_F(BackupE2e, OnlyRunsThatGoAheadMakeBackupsAndTheInstallationsStaysUntilTheUninstall) {
+  WriteSettings([](foundation::EditorSettings& s) { s.BackupsToKeep = 2; });
+  ASSERT_EQ(Run("graxinst").code, 0);
+  ASSERT_EQ(Run("graxians").code, 0);
+  ASSERT_EQ(Run("graxians").code, 0);
+  const std::set<std::string> kept = Names(Backups());
+  ASSERT_EQ(kept,
+            (std::set<std::string>{"2026-12-22T13-07-00-graxinst", "2026-12-22T13-07-00-2-graxians",
+                                   "2026-12-22T13-07-00-3-graxians"}));
+
+  const std::string state = ReadBytes(Module() / "GRAXIANS.DAT");
+  fs::remove(Module() / "GRAXIANS.DAT");
+  for (int night = 0; night < 3; ++night) EXPECT_EQ(Run("graxians").code, 1);
+  EXPECT_EQ(Names(Backups()), kept);
+  WriteBytes(Module() / "GRAXIANS.DAT", state);
+
+  {
+    const int lock = ::open((Tw() / "GRAXGAME.LCK").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    for (const char* program : {"graxians", "graxturn", "graxunin"}) {
+      EXPECT_EQ(Run(program).code, 97) << program;
+    }
+    ::close(lock);
+  }
+  EXPECT_EQ(Names(Backups()), kept);
+
+  ASSERT_EQ(Run("graxunin").code, 0);
+  EXPECT_TRUE(Names(Backups()).contains("2026-12-22T13-07-00-graxinst"));
+  ASSERT_EQ(Run("graxturn").code, 0);
+  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-4-graxunin",
+                                                     "2026-12-22T13-07-00-5-graxturn"}));
+}
+
+// A refused installation leaves the log as it was and adds its own lines; one that goes ahead
+// starts a new log, and the old one is in its backup.
+TEST_F(BackupE2e, TheInstallersLogReplacesTheOldOneOnlyWhenItInstalls) {
+  const std::string old = "a night of long ago\r\n";
+  WriteBytes(Module() / "GRAXIANS.LOG", old);
+  ASSERT_EQ(Run("graxinst").code, 0);
+  const std::string installed = ReadBytes(Module() / "GRAXIANS.LOG");
+  EXPECT_FALSE(Contains(installed, old)) << installed;
+  EXPECT_TRUE(Contains(installed, "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-graxinst"));
+  EXPECT_TRUE(Contains(installed, "\xAF INSTALATION COMPLETE..."));
+  EXPECT_EQ(ReadBytes(Backups() / "2026-12-22T13-07-00-graxinst" / "GRAXIANS.LOG"), old);
+
+  // Installed already; then GRAXIANS.UI gone but the empire still in the game's files.
+  std::string log = installed;
+  for (const std::string& refusal : {std::string("GRAXIANS.UI found.  Use GRAXUNIN.EXE to remove"),
+                                     std::string("The game's files already hold THE GRAXIANS:")}) {
+    if (!refusal.starts_with("GRAXIANS.UI")) fs::remove(Module() / "GRAXIANS.UI");
+    const Result r = Run("graxinst");
+    EXPECT_EQ(r.code, 1) << r.out;
+    const std::string now = ReadBytes(Module() / "GRAXIANS.LOG");
+    EXPECT_TRUE(now.starts_with(log)) << refusal;
+    EXPECT_TRUE(Contains(now.substr(log.size()), refusal + "\r\n")) << now;
+    log = now;
+  }
+  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
+}
+
+// A run killed while it makes its backup leaves no folder under a backup's name: the next
+// one removes what it left, and it never counts toward BackupsToKeep.
+TEST_F(BackupE2e, ABackupCutShortIsNeverTakenForOne) {
+  WriteSettings([](foundation::EditorSettings& s) { s.BackupsToKeep = 2; });
+  ASSERT_EQ(Run("graxinst").code, 0);
+  ASSERT_EQ(Run("graxturn").code, 0);
+  // One write a host or module file copied, then the turn reset's own: past the backup.
+  for (int writes = 1; writes <= 14; ++writes) {
+    SCOPED_TRACE(writes);
+    const Result killed = Run(Module(), "killable_programs", {"graxturn"},
+                              {"GRAX_TEST_KILL_AFTER_WRITES=" + std::to_string(writes)});
+    EXPECT_EQ(killed.code, -1);
+    int unfinished = 0;
+    for (const std::string& name : Names(Backups())) {
+      if (name.starts_with("unfinished-")) {
+        ++unfinished;
+      } else {
+        EXPECT_TRUE(fs::exists(Backups() / name / "RESTORE.TXT")) << name;
+      }
+    }
+    EXPECT_LE(unfinished, 1);
+  }
+  ASSERT_EQ(Run("graxturn").code, 0);
+  const std::set<std::string> names = Names(Backups());
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_TRUE(names.contains("2026-12-22T13-07-00-graxinst"));
+  // The killed runs wrote nothing but their backups: each whole one holds the files as now.
+  for (const std::string& name : names) {
+    EXPECT_FALSE(name.starts_with("unfinished-")) << name;
+    if (name.ends_with("graxinst")) continue;
+    const auto held = BackupState(Backups() / name);
+    for (const auto& [file, bytes] : State()) {
+      EXPECT_TRUE(held.contains(file) && held.at(file) == bytes) << name << " " << file;
+    }
+  }
+}
+
+// A game day of 0 is stored only after the backup, which holds the configuration as found;
+// a day off stores nothing.
+TEST_F(BackupE2e, ADayOfZeroIsWrittenBackAfterTheBackup) {
+  ASSERT_EQ(Run("graxinst").code, 0);
+  std::string config = ReadBytes(Tw() / "TWCFIG.DAT");
+  fixture::Universe u(1, 1, 1, 1);
+  u.Read(Tw());
+  const std::int16_t startDay = u.config.StartDay;
+  u.config.Today = 0;
+  WriteBytes(Tw() / "TWCFIG.DAT", fixture::Encode(u.config));
+  const std::string dayZero = ReadBytes(Tw() / "TWCFIG.DAT");
+
+  WriteSettings([](foundation::EditorSettings& s) { s.DaysToRun = "1"; });  // Sundays
+  ASSERT_EQ(Run("graxians").code, 0);
+  EXPECT_EQ(ReadBytes(Tw() / "TWCFIG.DAT"), dayZero);
+
+  WriteSettings([](foundation::EditorSettings&) {});
+  ASSERT_EQ(Run("graxturn").code, 0);
+  EXPECT_EQ(ReadBytes(Backups() / "2026-12-22T13-07-00-2-graxturn" / "game" / "TWCFIG.DAT"),
+            dayZero);
+  u.Read(Tw());
+  EXPECT_EQ(u.config.Today, startDay);
 }
 
 TEST_F(BackupE2e, AFailedBackupStopsTheRunBeforeAnythingIsWritten) {

@@ -140,13 +140,29 @@ TEST_F(Frame, NormalEndShowsElapsedTimeClosesLogAndPutsCursorOnLine24) {
   EXPECT_NE(out.terminal.find("THE GRAXIANS  v2.0.  INSTALLATION UTILITY"), std::string::npos);
   EXPECT_EQ(dir.Log().find("GRAXIANS  v2.0"), std::string::npos);
 
-  // The installer starts a fresh log; the others append.
-  program.startNewLog = true;
-  Run(program, [](EngineContext&) {});
-  EXPECT_EQ(fixture::Lines(dir.Log()).size(), 5u);
+  // The others append; the installer's run replaces the log only once it starts it anew, and
+  // appends its lines when it ends before (a refusal).
   program.startNewLog = false;
   Run(program, [](EngineContext&) {});
   EXPECT_EQ(fixture::Lines(dir.Log()).size(), 10u);
+  program.startNewLog = true;
+  Run(program, [](EngineContext& ctx) {
+    ctx.console.Status("{green}\xAF Refused");
+    platform::EndProgram(1);
+  });
+  lines = fixture::Lines(dir.Log());
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[13], "\xAF Refused");
+  Run(program, [](EngineContext& ctx) {
+    ctx.console.Status("{green}\xAF Before");
+    ctx.console.Log().StartNew();
+    ctx.console.Status("{green}\xAF After");
+  });
+  lines = fixture::Lines(dir.Log());
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], "\xAF Before");
+  EXPECT_EQ(lines[4], "\xAF After");
+  EXPECT_EQ(Footers(), 1);
 }
 
 TEST_F(Frame, MissingConfigurationEndsWithOneBeforeTheLog) {

@@ -163,18 +163,25 @@ TEST_F(HostFilesTest, DayZeroIsReplacedByTheStartDayAndWrittenBackOnce) {
   platform::InjectIoFault(
       {.op = platform::IoOp::Create, .file = "TWCFIG.DAT", .count = -1, .error = 5});
   platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT", .count = -1});
-  ASSERT_TRUE(Make()->ReadConfig());
+  auto current = Make();
+  ASSERT_TRUE(current->ReadConfig());
+  EXPECT_TRUE(current->WriteFilledInDay());
   EXPECT_EQ(screen_.Text(), "");
   platform::ClearIoFaults();
 
   config_.Today = 0;
   PutConfig();
   Put("twcfig.dat", Get("twcfig.dat") + "trailing");  // the rewrite holds the one record only
-  platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT", .skip = 1});
+  const std::string asFound = Get("twcfig.dat");
   auto files = Make();
   ASSERT_TRUE(files->ReadConfig());
-  EXPECT_EQ(screen_.Text(), "");  // one write, and only one, was made
   EXPECT_EQ(files->Config().Today, 700);
+  // Reading writes nothing: the program stores the day once it may write.
+  EXPECT_EQ(Get("twcfig.dat"), asFound);
+  platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT", .skip = 1});
+  EXPECT_TRUE(files->WriteFilledInDay());
+  EXPECT_TRUE(files->WriteFilledInDay());
+  EXPECT_EQ(screen_.Text(), "");  // one write, and only one, was made
   GameConfigRecord expected = config_;
   expected.Today = 700;
   EXPECT_EQ(Get("twcfig.dat"), Bytes(expected));
