@@ -79,7 +79,8 @@ constexpr ExitCode kTable[] = {
      "again when the other one has ended"},
     {kRunLockedExit, kGraxcfg,
      "another program held the lock: a program of THE GRAXIANS was at work in this module "
-     "directory (GRAXIANS.LCK) as the editor saved; nothing was saved"},
+     "directory (GRAXIANS.LCK) as the editor saved, and the editor was then left without "
+     "saving; nothing was saved"},
     {kBackupFailedExit, kEngines,
      "the backup into GRAXBACK (or the copy of a dry run or a simulation) could not be made; "
      "nothing was written"},

@@ -41,8 +41,8 @@ std::string TwoDigits(int n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
-// The module directory: DIR of -C (relative to the working directory), or the working
-// directory. Nothing when it cannot be used (reported on err).
+}  // namespace
+
 std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
                                                      std::string_view program,
                                                      platform::Output& err) {
@@ -64,8 +64,6 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   }
   return dir;
 }
-
-}  // namespace
 
 void ExitHandlers::RunAll() {
   if (ran_) return;

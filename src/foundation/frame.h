@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,12 @@ struct EngineContext {
   platform::Speaker* speaker_ = nullptr;
   std::unique_ptr<platform::Speaker> ownSpeaker_;
 };
+
+// The module directory: DIR of -C (relative to the working directory), or the working
+// directory. Nothing when it cannot be used (reported on err, naming `program`).
+std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
+                                                     std::string_view program,
+                                                     platform::Output& err);
 
 // Runs the program's body inside the frame and returns the exit code.
 int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,

@@ -247,7 +247,8 @@ IniWriter::~IniWriter() {
 bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
   error_ = 0;
-  file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
+  // A new settings file is private: it holds the empire's password.
+  file_ = like != nullptr ? platform::CreateLike(name, *like) : platform::CreatePrivate(name);
   ok_ = file_ != nullptr;
   if (!ok_) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   return ok_;

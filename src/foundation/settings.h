@@ -254,7 +254,8 @@ class IniFile {
 class IniWriter {
  public:
   ~IniWriter();
-  // With like, the new file gets its permissions and owner before anything is written.
+  // With like, the new file gets its permissions and owner before anything is written;
+  // without, it is private (mode 0600).
   bool IniCreate(const std::filesystem::path& name, const platform::FileAccess* like = nullptr);
   // An empty line, then "[" + name + "]".
   bool IniWriteSection(std::string_view name);

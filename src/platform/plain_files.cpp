@@ -54,6 +54,17 @@ std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like)
   return f;
 }
 
+std::FILE* CreatePrivate(const std::filesystem::path& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  // A file of that name that was already there keeps no wider mode.
+  const int moded = ::fchmod(fd, 0600);
+  static_cast<void>(moded);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
 bool FlushToDisk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
   while (::fsync(::fileno(file)) != 0) {

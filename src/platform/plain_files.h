@@ -25,6 +25,9 @@ std::FILE* OpenRegularForReading(const std::filesystem::path& name);
 // Creates (or empties) name for writing with like's permissions and, where the system
 // allows, its owner and group, all before the first byte is written; nullptr on failure.
 std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like);
+// Creates (or empties) name for writing, readable and writable by its owner only (mode 0600
+// whatever the umask); nullptr on failure.
+std::FILE* CreatePrivate(const std::filesystem::path& name);
 
 // Flushes a file's buffer and puts its bytes on the disk; false when either fails.
 bool FlushToDisk(std::FILE* file);

@@ -139,7 +139,7 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
         {"--help=me"}}},
       {"graxunin", {{"-x"}, {"--name:value"}, {"-yes"}, {"--directory="}, {"-n", "help"}}},
       {"graxturn", {{"-n"}, {"--dry-run"}, {"-x"}, {"--name:value"}, {"now"}, {"--", "x"}}},
-      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C", "."}, {"-q"}, {"settings"}}},
+      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C"}, {"-q"}, {"settings"}}},
       {"twgen", {{"tw", "--bogus"}, {"tw", "-x"}}},
       {"twdump", {{"tw", "-x"}}},
   };
@@ -221,8 +221,9 @@ TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
 // program.
 TEST_F(CommandLines, SwitchesAndParametersStillRun) {
   Install();
+  // Named from the module directory: the name's 79 characters hold it under any TMPDIR.
   WriteBytes(scratch / "params", "FIRST:1\r\n-SECOND:2\r\n");
-  const Result listed = Go({"graxturn", {"@" + (scratch / "params").string(), "/K"}});
+  const Result listed = Go({"graxturn", {"@../scratch/params", "/K"}});
   EXPECT_EQ(listed.code, 0) << listed.out << listed.err;
   EXPECT_TRUE(Contains(listed.out, "Resetting GRAXIAN Players Turns...")) << listed.out;
 
