@@ -86,6 +86,11 @@ void ReportIdleEmpire(DayContext& day, int playable) {
 void PlayTraders(DayContext& day) {
   int playable = 0;
   for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
+    // Between two traders the files are whole: a game kept waiting too long gets them here.
+    if (day.ctx.guard.TimeToGiveWay()) {
+      foundation::GiveWayToTheGame(
+          day.ctx, "the day stops here, between two traders; the next run carries on.");
+    }
     day.Slice();
     day.Files().ReadUser(u, day.user);
     // Whoever made him: a login holding the text is the empire's.

@@ -15,6 +15,7 @@
 #include "foundation/console.h"
 #include "foundation/exit_codes.h"
 #include "foundation/frame.h"
+#include "foundation/run_locks.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -246,7 +247,7 @@ PrivateCopy::~PrivateCopy() {
 }
 
 std::unique_ptr<PrivateCopy> PrivateCopy::Make(const fs::path& realDir, std::string_view prefix,
-                                               std::string& why) {
+                                               std::string& why, bool* busy) {
   std::unique_ptr<PrivateCopy> copy(new PrivateCopy);
   const std::optional<fs::path> temp = platform::MakeTempDirectory(std::string(prefix), why);
   if (!temp) return nullptr;
@@ -276,6 +277,26 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(const fs::path& realDir, std::str
   platform::StringOutput unused;
   platform::SystemClock clock;
   const std::string hostDirectory = host::HostFiles(realDir, pathToTW, unused, clock).Directory();
+  // No program of the module may be at work on the game meanwhile: it holds the files under
+  // lease, and the copy's opens would have it believe the game asked for them. A lock file
+  // that is not there is held by nobody, and none is made.
+  platform::RunLock gameLock;
+  const platform::DosPath lockFile =
+      platform::ResolveDosPath(realDir, hostDirectory + std::string(foundation::kGameLockName));
+  if (lockFile.error == 0) {
+    const platform::RunLock::Result r = gameLock.TakeIfThere(lockFile.path);
+    const std::string file = lockFile.path.lexically_normal().string();
+    if (r == platform::RunLock::Result::Busy) {
+      why =
+          "another program of THE GRAXIANS is at work on the game's files (it holds " + file + ")";
+      if (busy != nullptr) *busy = true;
+      return nullptr;
+    }
+    if (r == platform::RunLock::Result::Failed) {
+      why = file + ": " + std::string(platform::IoErrorText(gameLock.Error()));
+      return nullptr;
+    }
+  }
   // A game directory that is not there stays missing, so the copy fails as the real run would.
   if (platform::ResolveDosPath(realDir, hostDirectory + "TWCFIG.DAT").error !=
       platform::kPathNotFound) {
@@ -302,6 +323,7 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(const fs::path& realDir, std::str
 
 void PrivateCopy::Aim(foundation::EngineContext& ctx, const fs::path& realDir) const {
   ctx.dryRun = false;
+  ctx.guardGameFiles = false;  // nobody else opens the copy
   ctx.workDir = module_;
   ctx.parameterDir = realDir;
   ctx.adjustSettings = [game = game_.string()](foundation::ModuleSettings& s) {
@@ -314,8 +336,13 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
               platform::Output& out, platform::Output& err) {
   const std::string name(program);
   std::string why;
+  bool busy = false;
   const std::unique_ptr<PrivateCopy> copy =
-      PrivateCopy::Make(ctx.workDir, "graxians-dry-run-", why);
+      PrivateCopy::Make(ctx.workDir, "graxians-dry-run-", why, &busy);
+  if (busy) {
+    err.Write(name + ": " + why + "; nothing was done, try again when it has ended\n");
+    return foundation::kRunLockedExit;
+  }
   if (!copy) {
     err.Write(name + ": cannot make the dry run's copy: " + why + "\n");
     return foundation::kBackupFailedExit;
@@ -327,6 +354,7 @@ int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const Pr
   copy->Aim(ctx, realDir);
   const int code = run(ctx);
   ctx.workDir = realDir;
+  ctx.guardGameFiles = true;
 
   const std::vector<std::string> changes = DescribeChanges(files);
   foundation::Console summary(out,

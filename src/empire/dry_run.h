@@ -38,9 +38,12 @@ std::vector<std::string> DescribeChanges(const std::vector<ComparedFile>& files)
 // ("module" and "game" in it), removed with the copy. The real files are only read.
 class PrivateCopy {
  public:
-  // Nothing, with the reason in `why`, when the copy cannot be made.
+  // Nothing, with the reason in `why`, when the copy cannot be made; `busy` is set when that
+  // is because another program of the module is at work on the game (it holds the game's
+  // lock, which the copy holds while it reads the real files).
   static std::unique_ptr<PrivateCopy> Make(const std::filesystem::path& realDir,
-                                           std::string_view prefix, std::string& why);
+                                           std::string_view prefix, std::string& why,
+                                           bool* busy = nullptr);
   ~PrivateCopy();
   PrivateCopy(const PrivateCopy&) = delete;
   PrivateCopy& operator=(const PrivateCopy&) = delete;

@@ -67,6 +67,9 @@ constexpr ExitCode kTable[] = {
     {host::kJournalExit, kEngines,
      "TWOPENG.DAT (the daily journal) could not be opened, read or written"},
 
+    {kExitGameAsked, kGraxians,
+     "the game asked for its files during the run: the day stopped between two traders, "
+     "every record whole, and gave them back; the next run carries on"},
     {kExitNotRecorded, kGraxians,
      "the day was played (the work is done and kept); its history (GRAXHIST.DB), its "
      "bulletin or its log could not be written, or a damaged GRAXHIST.DB was set aside and "
@@ -77,6 +80,9 @@ constexpr ExitCode kTable[] = {
      "another program holds the lock: a program of THE GRAXIANS is at work in this module "
      "directory (GRAXIANS.LCK) or on the same game (GRAXGAME.LCK); nothing was done, run it "
      "again when the other one has ended"},
+    {kRunLockedExit, kEngines,
+     "another process (the game) has one of the game's files open, named on standard error "
+     "with the file; nothing was done"},
     {kRunLockedExit, kGraxcfg,
      "another program held the lock: a program of THE GRAXIANS was at work in this module "
      "directory (GRAXIANS.LCK) as the editor saved, and the editor was then left without "

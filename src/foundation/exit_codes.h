@@ -15,9 +15,13 @@ namespace foundation {
 inline constexpr int kFailureExit = 1;
 // A command line the program does not understand; nothing was read or written.
 inline constexpr int kUsageExit = 2;
+// The game asked for its files during the run and the run gave them back early, at a point
+// where they are whole; the next run carries on.
+inline constexpr int kExitGameAsked = 95;
 // The work was done and is kept, but its record (the history, the log) could not be written.
 inline constexpr int kExitNotRecorded = 96;
-// Another program of the module holds the module directory's or the game's lock.
+// Another program of the module holds the module directory's or the game's lock, or another
+// process (the game) has one of the game's files open.
 inline constexpr int kRunLockedExit = 97;
 // The backup (or a dry run's copy) could not be made; nothing was written.
 inline constexpr int kBackupFailedExit = 98;

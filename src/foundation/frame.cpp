@@ -161,6 +161,14 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     if (!locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
       platform::EndProgram(kRunLockedExit);
     }
+    // A daily run on a day off writes nothing, so it leaves a running game alone.
+    if (ctx.guardGameFiles && (!program.dailyRun || ctx.settings.RunToday)) {
+      if (!ctx.guard.Take(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
+        platform::EndProgram(kRunLockedExit);
+      }
+      // Before the log's footer: a run that stops any other way gives the files back too.
+      ctx.exitHandlers.Install([&ctx] { ctx.guard.Release(ctx.console); });
+    }
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
 
@@ -176,8 +184,12 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
         ctx.console.OpenLog(log, false, date, time);
       }
     }
+    if (!ctx.guard.WeakerCheckNote().empty()) {
+      ctx.console.WriteStatus(ctx.guard.WeakerCheckNote(), true, true);
+    }
 
     body(ctx);
+    ctx.guard.Release(ctx.console);
 
     ctx.ShowElapsedTime();
     if (ctx.settings.EnableLogging) ctx.console.CloseLog();

@@ -17,6 +17,7 @@
 #include "foundation/console.h"
 #include "foundation/environment.h"
 #include "foundation/exit_codes.h"
+#include "foundation/game_guard.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
 #include "foundation/timer.h"
@@ -83,12 +84,16 @@ struct EngineContext {
   Console& console;
   // Where a refusal before the screen is up goes (another program at work): stderr unless set.
   platform::Output* errors = nullptr;
+  // Whether the run leases the game's files; a dry run works on a copy nobody else opens.
+  bool guardGameFiles = true;
 
   ModuleSettings settings;
   Environment environment;
   ParameterTable parameters;
   // Created once the settings are read (it needs PathToTW); the game configuration is read.
   std::unique_ptr<host::HostFiles> files;
+  // The game's files held against the game itself from before the configuration is read.
+  GameGuard guard;
   Timer timer;
   std::uint64_t startReading = 0;
   ExitHandlers exitHandlers;

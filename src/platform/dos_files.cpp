@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_leases.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -212,7 +214,7 @@ int RecordFile::OpenResolved(const fs::path& base, std::string_view name, int fl
   if (int e = InjectedError(op, path_)) return e;
   if (resolved.error == kPathNotFound) return kPathNotFound;
   if (resolved.error == kFileNotFound && mustExist) return kFileNotFound;
-  int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = OpenFile(path_, flags, 0666);
   if (fd < 0) return DosErrorFromErrno(errno, op);
   fd_ = fd;
   written_ = false;
@@ -240,7 +242,7 @@ int RecordFile::Reopen() {
   }
   position_ = 0;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
-  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = OpenFile(path_, O_RDWR);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   fd_ = fd;
   written_ = false;
@@ -606,15 +608,17 @@ int RenameDosFile(const fs::path& base, std::string_view from, std::string_view 
 
 namespace {
 
-// Copies what remains of `in` into `out`: in the kernel where it can (no pass through this
-// process's memory), else through a buffer.
+// Copies all of `in` into `out`: in the kernel where it can (no pass through this process's
+// memory), else through a buffer. By offset: the source may share its open, and so its
+// position, with the run's own handles of the file.
 int CopyBytes(int in, int out, const fs::path& to) {
   bool inKernel = true;
   char buffer[65536];
+  off_t offset = 0;
   for (;;) {
     if (int e = InjectedError(IoOp::Write, to)) return e;
     if (inKernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+      const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, std::size_t{1} << 30, 0);
       if (n > 0) continue;
       if (n == 0) return 0;
       if (errno == EINTR) continue;
@@ -625,10 +629,11 @@ int CopyBytes(int in, int out, const fs::path& to) {
       }
       inKernel = false;
     }
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    const ssize_t n = ::pread(in, buffer, sizeof buffer, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosErrorFromErrno(errno, IoOp::Read);
     if (n == 0) return 0;
+    offset += n;
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
@@ -643,7 +648,7 @@ int CopyBytes(int in, int out, const fs::path& to) {
 
 int CopyFileTo(const fs::path& from, const fs::path& to, CopyFlush flush) {
   if (int e = InjectedError(IoOp::Open, from)) return e;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = OpenFile(from, O_RDONLY);
   if (in < 0) return DosErrorFromErrno(errno, IoOp::Open);
   struct stat st;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -673,7 +678,7 @@ int CopyFileTo(const fs::path& from, const fs::path& to, CopyFlush flush) {
 
 int SyncFile(const fs::path& file) {
   if (int e = InjectedError(IoOp::Sync, file)) return e;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenFile(file, O_RDONLY);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   int error = 0;
   while (::fdatasync(fd) != 0) {

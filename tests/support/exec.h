@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ struct Launch {
   std::filesystem::path err = {};  // empty: with the output
 
   unsigned watchdog = 0;  // seconds; SIGALRM ends a run that takes longer (kept across exec)
+  // Called in the new process just before the program starts; false ends it with 125.
+  std::function<bool()> beforeExec = {};
 };
 
 // How a run ended: its exit code (-1 when a signal ended it) and the signal.
@@ -90,6 +93,7 @@ inline pid_t StartBuilt(const Launch& l) {
     if (o < 0 || ::dup2(o, 1) < 0) ::_exit(126);
     const int e = err.empty() ? 1 : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (e < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    if (l.beforeExec && !l.beforeExec()) ::_exit(125);
     if (l.watchdog != 0) ::alarm(l.watchdog);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);

@@ -4,7 +4,9 @@
 // stdout and stderr apart, seed and clock fixed, a watchdog against a run that hangs. A run
 // can also be stopped after its n-th write and let go on later, or killed there.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,8 +100,9 @@ class Game {
 
 struct Options {
   std::vector<std::string> args;
-  std::vector<std::string> env;  // NAME=VALUE besides the fixed ones
-  bool killable = false;         // the test build of the program
+  std::vector<std::string> env;    // NAME=VALUE besides the fixed ones
+  bool killable = false;           // the test build of the program
+  bool withoutLeaseRight = false;  // CAP_LEASE dropped: root may lease only the files it owns
 };
 
 inline std::vector<std::string> Environment(const Options& o) {
@@ -125,13 +128,17 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
   std::vector<std::string> args = o.args;
   // The test build takes the program's name first.
   if (o.killable) args.insert(args.begin(), program);
-  started.pid = fixture::StartBuilt({.dir = dir,
-                                     .program = o.killable ? "killable_programs" : program,
-                                     .args = args,
-                                     .env = Environment(o),
-                                     .out = started.out,
-                                     .err = started.err,
-                                     .watchdog = kWatchdog});  // a run that hangs is ended
+  fixture::Launch launch{.dir = dir,
+                         .program = o.killable ? "killable_programs" : program,
+                         .args = args,
+                         .env = Environment(o),
+                         .out = started.out,
+                         .err = started.err,
+                         .watchdog = kWatchdog};  // a run that hangs is ended
+  if (o.withoutLeaseRight) {
+    launch.beforeExec = [] { return ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) == 0; };
+  }
+  started.pid = fixture::StartBuilt(launch);
   return started;
 }
 
