@@ -125,6 +125,11 @@ void RunDay(DayContext& day) {
 }
 
 void DailyRunBody(DayContext& day) {
+  PlayDay(day);
+  RecordDay(day);
+}
+
+void PlayDay(DayContext& day) {
   foundation::EngineContext& ctx = day.ctx;
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
@@ -139,6 +144,10 @@ void DailyRunBody(DayContext& day) {
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   PrepareNavigation(day);
   RunDay(day);
+}
+
+void RecordDay(DayContext& day) {
+  foundation::EngineContext& ctx = day.ctx;
   // A day off has nothing to record. The record closes the host files first.
   if (!ctx.settings.RunToday) {
     day.Files().CloseAll();

@@ -227,6 +227,9 @@ ScreenDef Module() {
   f.back().secret = true;
   f.push_back(NumberField("Backups to Keep:              [...]", 0, 0,
                           foundation::kMostBackupsToKeep, &E::BackupsToKeep));
+  // Kept under [LOGGING] in the file; 8 characters, the longest name the daily run takes.
+  f.push_back(
+      StringField("Bulletin File:            [........]", 0, FieldKind::Text, &E::BulletinFile));
   for (std::size_t i = 0; i < f.size(); ++i) f[i].row = 11 + static_cast<int>(i);
   s.bottom = 12 + static_cast<int>(f.size());
   return s;

@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 // --- the day's events ----------------------------------------------------------------------
 
 DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType,
-                       std::int32_t victim, std::string_view victimName, std::int32_t player,
-                       std::string_view playerName) {
+                   std::int32_t victim, std::string_view victimName, std::int32_t player,
+                   std::string_view playerName) {
   DayEvent e;
   e.kind = kind;
   e.sector = sector;
@@ -504,7 +504,16 @@ Db OpenAt(const fs::path& path, DbError& error) {
   }
   sqlite3_busy_timeout(raw, kHistoryBusyMilliseconds);
   sqlite3_extended_result_codes(raw, 1);
-  if (!Exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", error)) return nullptr;
+  // The file may come from anywhere: its schema's triggers and views may call no function with
+  // side effects, and nothing may change the file but ordinary statements.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // NORMAL: the journal is synced once before the file is changed and the file once after, the
+  // least that keeps a commit whole across a power cut; FULL's second sync of the journal
+  // would cost the day more than the history's whole work.
+  if (!Exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL", error)) {
+    return nullptr;
+  }
   Statement version(raw, "PRAGMA user_version");
   if (version.Step() != SQLITE_ROW) {
     error = ErrorOf(raw, version.Rc());

@@ -40,8 +40,8 @@ struct DayEvent {
 
 // An event of one of the day's own steps: what, where, to whom.
 DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view victimType = {},
-                       std::int32_t victim = 0, std::string_view victimName = {},
-                       std::int32_t player = 0, std::string_view playerName = {});
+                   std::int32_t victim = 0, std::string_view victimName = {},
+                   std::int32_t player = 0, std::string_view playerName = {});
 
 // The day's events as they happen. The day's steps say who acts where (At) and what the next
 // notices are about (Target); each notice then adds its event with what it knows.

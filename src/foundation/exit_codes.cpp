@@ -14,12 +14,13 @@ struct ProgramName {
   unsigned bit;
 };
 
-constexpr std::array<ProgramName, 5> kProgramNames = {{
+constexpr std::array<ProgramName, 6> kProgramNames = {{
     {"graxians", kGraxians},
     {"graxinst", kGraxinst},
     {"graxunin", kGraxunin},
     {"graxturn", kGraxturn},
     {"graxcfg", kGraxcfg},
+    {"graxreport", kGraxreport},
 }};
 
 // In the order of the codes; within a code the rows for more programs first.
@@ -29,6 +30,7 @@ constexpr ExitCode kTable[] = {
     {0, kGraxunin, "the empire is removed"},
     {0, kGraxturn, "the empire traders' turns are reset"},
     {0, kGraxcfg, "the settings were saved, or the editor was left without saving"},
+    {0, kGraxreport, "the report was written"},
 
     {kFailureExit, kEngines,
      "the game configuration (TWCFIG.DAT) could not be read, or GRAXIANS_SEED or "
@@ -49,7 +51,10 @@ constexpr ExitCode kTable[] = {
     {kFailureExit, kGraxcfg,
      "the new GRAXIANS.INI could not be written (the previous settings stay in force), or "
      "there is no usable terminal"},
-    {kFailureExit, kAllPrograms, "the output of --help or --version could not be written"},
+    {kFailureExit, kGraxreport,
+     "the game's files or the module's cannot be read (missing, cut short, or a universe the "
+     "module cannot hold)"},
+    {kFailureExit, kEngines | kGraxcfg, "the output of --help or --version could not be written"},
 
     {kUsageExit, kAllPrograms,
      "a command line the program does not understand: a message on standard error, and "
@@ -58,7 +63,9 @@ constexpr ExitCode kTable[] = {
      "TWCORP.DAT (the corporations) could not be opened, read or written: an **ERROR** "
      "report, in the log too"},
 
+    {kHistoryDamagedExit, kGraxreport, "GRAXHIST.DB is there but damaged or not a history"},
     {host::kMessageExit, kEngines, "TWSMF.DAT (the messages) could not be opened, read or written"},
+    {kReportNotWrittenExit, kGraxreport, "the report could not be written"},
     {host::kPlanetExit, kEngines, "TWPLAN.DAT (the planets) could not be opened, read or written"},
     {host::kPortExit, kEngines, "TWPORT.DAT (the ports) could not be opened, read or written"},
     {host::kSectorExit, kEngines, "TWSECT.DAT (the sectors) could not be opened, read or written"},

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/dates.h"
 #include "foundation/banner.h"
@@ -64,6 +67,49 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   }
   return dir;
 }
+
+namespace {
+
+// A quiet run's screen, error and alert lines in the order they were written: the screen and
+// the errors go to stderr when the run fails, the errors and the alerts (lines of the screen a
+// sysop must read anyway) when it succeeds.
+class QuietTranscript {
+ public:
+  platform::Output& Screen() { return screen_; }
+  platform::Output& Errors() { return errors_; }
+  platform::Output& Alerts() { return alerts_; }
+  std::string Text(bool failed) const {
+    std::string s;
+    for (const auto& [kind, text] : parts_) {
+      if (kind == Kind::Errors || (kind == Kind::Screen) == failed) s += text;
+    }
+    return s;
+  }
+
+ private:
+  enum class Kind { Screen, Errors, Alerts };
+  class Part : public platform::Output {
+   public:
+    Part(QuietTranscript& t, Kind kind) : t_(t), kind_(kind) {}
+    void Write(std::string_view bytes) override {
+      if (!t_.parts_.empty() && t_.parts_.back().first == kind_) {
+        t_.parts_.back().second.append(bytes);
+      } else {
+        t_.parts_.emplace_back(kind_, std::string(bytes));
+      }
+    }
+
+   private:
+    QuietTranscript& t_;
+    Kind kind_;
+  };
+  std::vector<std::pair<Kind, std::string>> parts_;
+  Part screen_{*this, Kind::Screen};
+  Part errors_{*this, Kind::Errors};
+  Part alerts_{*this, Kind::Alerts};
+};
+
+}  // namespace
 
 void ExitHandlers::RunAll() {
   if (ran_) return;
@@ -201,8 +247,7 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
   } catch (const platform::ProgramExit& stop) {
     code = stop.code;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%.*s: run-time failure: %s\n", static_cast<int>(program.name.size()),
-                 program.name.data(), e.what());
+    errors.Write(std::string(program.name) + ": run-time failure: " + e.what() + "\n");
     code = kRuntimeFailureExit;
   }
   ctx.exitHandlers.RunAll();
@@ -232,16 +277,18 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   if (!workDir) return line.directory ? kUsageExit : 1;
 
   // Quiet: the screen is drawn as plain lines into memory, for a run that fails.
-  platform::StringOutput transcript;
+  QuietTranscript transcript;
   std::unique_ptr<Console> console =
-      line.quiet ? std::make_unique<Console>(transcript, ConsoleOptions{ConsoleMode::Plain, false,
-                                                                        platform::LocaleIsUtf8()})
-                 : Console::ForStdout(line.colour);
+      line.quiet
+          ? std::make_unique<Console>(transcript.Screen(), ConsoleOptions{ConsoleMode::Plain, false,
+                                                                          platform::LocaleIsUtf8()})
+          : Console::ForStdout(line.colour);
   EngineContext ctx(*workDir, line.args, *clock, *random, *console);
+  if (line.quiet) ctx.errors = &transcript.Errors();
   std::unique_ptr<Console> alerts;
   if (line.quiet) {
     alerts = std::make_unique<Console>(
-        err, ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
+        transcript.Alerts(), ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
     ctx.quietAlerts = alerts.get();
   }
   ctx.numbers = line.numbers;
@@ -251,7 +298,7 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   platform::ScriptedKeyboard noKeys;
   if (line.quiet && platform::IsTerminal(0)) ctx.SetKeyboard(&noKeys);
   const int code = run(ctx);
-  if (line.quiet && code != 0) err.Write(transcript.Text());
+  if (line.quiet) err.Write(transcript.Text(code != 0));
   return code;
 }
 

@@ -234,6 +234,8 @@ class IniFile {
   bool IniFindKey(std::string_view key);
   // The value of key in section (or after it), blanks trimmed; empty when not found.
   std::string IniGetValue(std::string_view section, std::string_view key);
+  // The same in the case it was written in (the value above is upper-cased).
+  std::string IniGetText(std::string_view section, std::string_view key);
   // Whether the key is there at all (with a value or without).
   bool IniHasKey(std::string_view section, std::string_view key);
 
@@ -248,6 +250,7 @@ class IniFile {
   std::string section_ = "GLOBAL";
   std::string key_;
   std::string value_;
+  std::string text_;  // value_ as written
 };
 
 // The writer side: CR LF lines.

@@ -173,6 +173,38 @@ DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
   return {current, IsDirectory(current) ? 0 : kPathNotFound};
 }
 
+std::string DosNameAsOnDisk(const fs::path& base, std::string_view name) {
+  const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
+  fs::path current = absolute ? fs::path("/") : base;
+  bool found = true;  // every name so far is on the disk
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+    const std::string_view part = name.substr(start, i - start);
+    if (!part.empty()) {
+      std::string shown(part);
+      if (found && part != "." && part != "..") {
+        const fs::path exact = current / shown;
+        if (Exists(exact)) {
+          current = exact;
+        } else if (auto entry = FindIgnoringCase(current, part)) {
+          current = *entry;
+          shown = entry->filename().string();
+        } else {
+          found = false;
+        }
+      } else if (found) {
+        current /= shown;
+      }
+      out += shown;
+    }
+    if (i < name.size()) out += name[i];
+    start = i + 1;
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 RecordFile::~RecordFile() {

@@ -25,6 +25,10 @@ struct DosPath {
 // name in the resolved directory, which is the name a creating operation gives it.
 DosPath ResolveDosPath(const std::filesystem::path& base, std::string_view name);
 
+// `name` for a report: each directory and file name as the disk spells it where an entry of
+// that name (in any case) exists, the rest as written; separators as written.
+std::string DosNameAsOnDisk(const std::filesystem::path& base, std::string_view name);
+
 // A file of fixed-size records, opened for reading and writing, with a record position.
 // Every write goes straight to the file.
 class RecordFile {

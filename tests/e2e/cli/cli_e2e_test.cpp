@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,14 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
     }
   }
 
+  // Every program words a usage error alike.
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+    const std::string name = program;
+    EXPECT_EQ(Go({program, {"-x"}}).err,
+              name + ": unknown option '-x'\nTry '" + name + " --help' for more information.\n");
+  }
+
   // The DOS way of asking for help.
   for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg"}) {
     for (const V& args : {V{"/?"}, V{"/K", "/h"}, V{"/H", "foo"}}) {
@@ -200,9 +209,10 @@ TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
       {"graxunin", "\n  99   the empire was removed, but a module file"},
       {"graxturn", "\n  98   the backup into GRAXBACK"},
       {"graxcfg", "\n  97   another program held the lock"},
+      {"graxreport", "\n  3    GRAXHIST.DB is there but damaged"},
   };
-  for (const char* program :
-       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+  for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg",
+                              "graxreport", "twgen", "twdump"}) {
     const Result help = Go({program, {"--help"}});
     std::size_t start = 0;
     while (start < help.out.size()) {
@@ -252,6 +262,61 @@ TEST_F(CommandLines, QuietRunsKeepTheirScreenForAFailure) {
   EXPECT_TRUE(Contains(refused.err, "INSTALLATION UTILITY")) << refused.err;
 }
 
+// Through a pipe or from cron an error report also goes to stderr, naming the files as the
+// disk spells them (the directory is "tw"), or as the sysop wrote them where there is none.
+TEST_F(CommandLines, ErrorReportsGoToStandardErrorWithTheNamesOnDisk) {
+  struct Case {
+    const char* path;     // PathToTW
+    const char* missing;  // removed from the game's directory
+    std::string operation;
+  };
+  const Case cases[] = {
+      {"TW", "twcfig.dat", "Opening tw\\TWCFIG.DAT"},
+      {"Tw/Elsewhere/", nullptr, "Opening tw/Elsewhere/TWCFIG.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const fs::path dir = root.Path() / ("case-" + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::copy(mod, dir, fs::copy_options::recursive);
+    WriteBytes(dir / "GRAXIANS.INI", std::string("\r\n[GLOBAL]\r\nPathToTW=") + c.path + "\r\n");
+    if (c.missing != nullptr) {
+      for (const auto& e : fs::directory_iterator(dir / "tw")) {
+        std::string name = e.path().filename().string();
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name == c.missing) fs::remove(e.path());
+      }
+    }
+    const std::string report =
+        "**ERROR** [" + std::string(c.missing ? "2] - File not found." : "3] - Path not found.") +
+        "\nThis error occurred: " + c.operation + "\n";
+    const Result r = Execute({"graxturn", {}, dir}, scratch);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Contains(r.out, report)) << r.out;
+    EXPECT_EQ(r.err, report);
+  }
+}
+
+// A quiet run that fails tells its story on stderr in the order it happened: the settings
+// were read before the game's lock was found taken.
+TEST_F(CommandLines, QuietFailureKeepsTheOrderOfEvents) {
+  Install();
+  const fs::path lock = mod / "tw" / "GRAXGAME.LCK";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Result r = Go({"graxturn", {"-q"}});
+  ::close(fd);
+  EXPECT_EQ(r.code, 97);
+  EXPECT_EQ(r.out, "");
+  const std::size_t settings = r.err.find("Reading GRAXIANS.INI...");
+  const std::size_t refused = r.err.find("graxturn: another program of THE GRAXIANS is at work");
+  ASSERT_NE(settings, std::string::npos) << r.err;
+  ASSERT_NE(refused, std::string::npos) << r.err;
+  EXPECT_LT(settings, refused) << r.err;
+  EXPECT_EQ(r.err.find("graxturn: another program", refused + 1), std::string::npos) << r.err;
+}
+
 // On a terminal a quiet run does not ask: the question would stand on no screen.
 TEST_F(CommandLines, QuietRunOnATerminalAsksNothing) {
   int master = -1;
@@ -285,6 +350,42 @@ TEST_F(CommandLines, QuietRunOnATerminalAsksNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
   EXPECT_EQ(shown, "");
   EXPECT_EQ(ReadBytes(mod / "MAXHOPS.DAT"), "255\r\n");
+}
+
+// What twdump shows on a terminal, with NO_COLOR set or not.
+std::string DumpOnATerminal(const fs::path& dir, bool noColour) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return "forkpty failed";
+  if (pid == 0) {
+    if (noColour) {
+      ::setenv("NO_COLOR", "1", 1);
+    } else {
+      ::unsetenv("NO_COLOR");
+    }
+    const std::string program = std::string(GRAX_BIN_DIR) + "/twdump";
+    ::execl(program.c_str(), program.c_str(), dir.c_str(), "journal", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string shown;
+  for (;;) {
+    char buf[4096];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the program has ended
+    shown.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  ::waitpid(pid, nullptr, 0);
+  return shown;
+}
+
+// twdump colours the journal's texts on a terminal, unless NO_COLOR says no.
+TEST_F(CommandLines, TwdumpHonoursNoColor) {
+  const std::string coloured = DumpOnATerminal(mod / "tw", false);
+  const std::string plain = DumpOnATerminal(mod / "tw", true);
+  EXPECT_TRUE(Contains(coloured, "\x1b[0;96m")) << coloured;
+  EXPECT_TRUE(Contains(plain, "#0 ")) << plain;
+  EXPECT_FALSE(Contains(plain, "\x1b[")) << plain;
 }
 
 // -C names the module directory as make -C does; a relative one is taken from where the

@@ -523,7 +523,7 @@ TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
 
 // The module's own settings, which the original had no field for, on the screen after the
 // original ten; the password is shown as stars.
-TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordAndTheBackups) {
+TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordTheBackupsAndTheBulletin) {
   WriteBytes(Ini(), CrLfText(FixtureLines()));
   Tmux t;
   ASSERT_TRUE(StartEditor(t));
@@ -536,16 +536,20 @@ TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordAndTheBackups) {
   EXPECT_NE(screen.find("Empire Password:          [******··]"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("SECRET"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Backups to Keep:              [3··]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Bulletin File:            [NEWS····]"), std::string::npos) << screen;
   t.Type("hidden");
   EXPECT_TRUE(t.WaitFor("[******··]")) << t.Screen();
   t.Keys("Down C-u");
   t.Type("12");
+  t.Keys("Down C-u");
+  t.Type("DAILY");
   t.Keys("F10");
   Choose(t, at, kSave);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
   const std::string saved = ReadBytes(Ini());
   EXPECT_NE(saved.find("\r\nEmpirePassword=HIDDEN\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\r\nBackupsToKeep=12\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\nBulletinFile=DAILY\r\n"), std::string::npos) << saved;
 }
 
 // -C names the module directory, as for the other programs; one that is not there is a
