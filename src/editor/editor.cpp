@@ -54,10 +54,16 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string*
       // Not while an engine program reads the settings or another editor saves them.
       foundation::RunLocks lock;
       platform::StringOutput why;
-      if (!lock.LockModule("graxcfg", workDir, why)) {
+      const platform::RunLock::Result locked = lock.LockModule("graxcfg", workDir, why);
+      if (locked == platform::RunLock::Result::Busy) {
         windows.Message(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. ");
         refused = why.Text();
         continue;
+      }
+      if (locked == platform::RunLock::Result::Failed) {
+        windows.Message(" The lock file cannot be made: GRAXIANS.INI is not saved. ");
+        if (afterwards != nullptr) *afterwards = why.Text();
+        return 1;  // a save that failed
       }
       int error = 0;
       if (foundation::SaveSettings(settings, workDir, windows, &error)) return 0;

@@ -12,11 +12,13 @@
 
 #include "base/dates.h"
 #include "foundation/banner.h"
+#include "foundation/exit_codes.h"
 #include "foundation/run_locks.h"
 #include "foundation/sound.h"
 #include "host/records.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "platform/io_error.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
@@ -69,6 +71,13 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
 }
 
 namespace {
+
+// Another program at work is 97; a lock file that cannot be made is the directory's own
+// failure, `failedExit`.
+void StopUnlessTaken(platform::RunLock::Result lock, int failedExit) {
+  if (lock == platform::RunLock::Result::Busy) platform::EndProgram(kRunLockedExit);
+  if (lock == platform::RunLock::Result::Failed) platform::EndProgram(failedExit);
+}
 
 // A quiet run's screen, error and alert lines in the order they were written: the screen and
 // the errors go to stderr when the run fails, the errors and the alerts (lines of the screen a
@@ -185,13 +194,13 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
   try {
     SetUpDates(ctx.clock);
     ctx.exitHandlers.Install([&ctx] { ctx.console.Finish(); });
-    if (!locks.LockModule(program.name, ctx.workDir, errors)) platform::EndProgram(kRunLockedExit);
+    StopUnlessTaken(locks.LockModule(program.name, ctx.workDir, errors), kModuleLockFailedExit);
     ctx.environment = DetectEnvironment();
     // A log still open when the program ends any other way gets its footer here.
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
     if (program.readParameters) {
       ctx.parameters = ReadParameters(
-          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, ctx.console);
+          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, errors);
     }
     ctx.timer.InitTimer();
     ctx.exitHandlers.Install([&ctx] { ctx.timer.RestoreTimer(); });
@@ -204,9 +213,8 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
     ctx.files = std::make_unique<host::HostFiles>(ctx.workDir, ctx.settings.PathToTW, ctx.console,
                                                   ctx.clock);
-    if (!locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
-      platform::EndProgram(kRunLockedExit);
-    }
+    StopUnlessTaken(locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors),
+                    kGameLockFailedExit);
     // A daily run on a day off writes nothing, so it leaves a running game alone.
     if (ctx.guardGameFiles && (!program.dailyRun || ctx.settings.RunToday)) {
       if (!ctx.guard.Take(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
@@ -251,6 +259,15 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     code = kRuntimeFailureExit;
   }
   ctx.exitHandlers.RunAll();
+  // A failure ends with its own code; a run whose work stands says that its log lacks a part.
+  const int lost = ctx.console.Log().Failure();
+  if (lost != 0 && (code == 0 || code == kExitNotRecorded)) {
+    errors.Write(std::string(program.name) +
+                 ": the work is done and kept; its log could not be written: " +
+                 ctx.console.Log().Path().string() + ": [" + std::to_string(lost) + "] " +
+                 std::string(platform::IoErrorText(lost)) + "\n");
+    code = kExitNotRecorded;
+  }
   return code;
 }
 

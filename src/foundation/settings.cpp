@@ -259,8 +259,8 @@ bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::Fil
   error_ = 0;
   // A new settings file is private: it holds the empire's password.
   file_ = like != nullptr ? platform::CreateLike(name, *like) : platform::CreatePrivate(name);
+  if (file_ == nullptr) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   ok_ = file_ != nullptr;
-  if (!ok_) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   return ok_;
 }
 

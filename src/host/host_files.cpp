@@ -603,7 +603,7 @@ void HostFiles::AppendJournal(std::string_view text) {
   const std::int32_t n = RecordCount(HostFile::Journal);
   if (int e = file.Seek(n)) {
     m.Fail(e, "SEEKING During WRITE, Record #" + std::to_string(n) + ", " + name,
-           kJournalAppendExit, *this);
+           kJournalExit, *this);
   }
   JournalRecord entry{};
   entry.Text.Set(text.substr(0, kMaxJournalText));
@@ -614,7 +614,7 @@ void HostFiles::AppendJournal(std::string_view text) {
   if (int e = file.Write(bytes)) {
     std::int64_t after = n;
     if (file.Size(after) != 0) after = n;
-    m.Fail(e, "WRITING Record #" + std::to_string(after) + ", " + name, kJournalAppendExit, *this);
+    m.Fail(e, "WRITING Record #" + std::to_string(after) + ", " + name, kJournalExit, *this);
   }
 }
 

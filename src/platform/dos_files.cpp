@@ -76,13 +76,34 @@ bool IsDirectory(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Opens `path` without waiting (the open of a pipe waits for its other end, for ever when there
+// is none) and keeps it only when it is a regular file. The descriptor, or -1 with the error
+// number in `error`.
+int OpenPlainFile(const fs::path& path, int flags, IoOp op, int& error) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // ENXIO: a pipe that nobody reads, no plain file either.
+    error = errno == ENXIO ? kAccessDenied : DosErrorFromErrno(errno, op);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  const int kept = ::fcntl(fd, F_GETFL);
+  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
+  return fd;
+}
+
 // Injected faults, for tests only.
 std::vector<IoFault>& Faults() {
   static std::vector<IoFault> faults;
   return faults;
 }
 
-int InjectedFault(IoOp op, const fs::path& path) {
+int InjectedFault(IoOp op, const fs::path& path, std::size_t* written = nullptr) {
   auto& faults = Faults();
   if (faults.empty()) return 0;
   const std::string name = path.filename().string();
@@ -93,6 +114,7 @@ int InjectedFault(IoOp op, const fs::path& path) {
       continue;
     }
     const int error = it->error;
+    if (written != nullptr) *written = std::min(*written, it->written);
     if (it->count > 0 && --it->count == 0) faults.erase(it);
     return error;
   }
@@ -320,18 +342,33 @@ int RecordFile::Read(std::span<std::uint8_t> record) {
 
 int RecordFile::Write(std::span<const std::uint8_t> record) {
   if (fd_ < 0) return kFileNotOpen;
-  if (int e = InjectedError(IoOp::Write, path_)) return e;
+  std::size_t limit = record.size();  // the bytes before an injected full disk
+  const int injected = detail::ioFaultsArmed ? InjectedFault(IoOp::Write, path_, &limit) : 0;
+  if (injected != 0 && limit == 0) return injected;
   const auto offset = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
   std::size_t done = 0;
-  while (done < record.size()) {
-    ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done,
-                         offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, IoOp::Write);
+  int error = 0;
+  while (done < limit) {
+    ssize_t n =
+        ::pwrite(fd_, record.data() + done, limit - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? DosErrorFromErrno(errno, IoOp::Write) : kDiskWriteError;
+      break;
     }
-    if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
+  }
+  if (error == 0) error = injected;
+  if (error != 0) {
+    // A record the file now ends inside of was appended in part: the game would read the
+    // file's tail as a record of its own, so the file goes back to its last whole record.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && st.st_size > offset &&
+        st.st_size < offset + static_cast<off_t>(record.size())) {
+      static_cast<void>(::ftruncate(fd_, offset));
+    }
+    written_ = true;
+    return error;
   }
   ++position_;
   written_ = true;
@@ -385,14 +422,17 @@ int RecordFile::Sync() {
 
 namespace {
 
-int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text) {
+int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text,
+                 bool anyKind) {
   text.clear();
   if (int e = InjectedError(IoOp::Open, resolved.path)) return e;
   if (resolved.error) return resolved.error;
   // Linux opens a directory for reading; as a text file it is one that cannot be opened.
   if (IsDirectory(resolved.path)) return DosErrorFromErrno(EISDIR, IoOp::Open);
-  int fd = ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  const int fd = anyKind ? ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC)
+                         : OpenPlainFile(resolved.path, O_RDONLY, IoOp::Open, error);
+  if (fd < 0) return anyKind ? DosErrorFromErrno(errno, IoOp::Open) : error;
   if (int e = InjectedError(IoOp::Read, resolved.path)) {
     ::close(fd);
     return e;
@@ -418,8 +458,8 @@ int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& tex
 }  // namespace
 
 int ReadDosText(const fs::path& base, std::string_view name, std::size_t maxBytes,
-                std::string& text) {
-  return ReadResolved(ResolveDosPath(base, name), maxBytes, text);
+                std::string& text, bool anyKind) {
+  return ReadResolved(ResolveDosPath(base, name), maxBytes, text, anyKind);
 }
 
 std::vector<std::string> DosTextLines(std::string_view text) {
@@ -450,7 +490,7 @@ int TextFile::OpenRead(const fs::path& base, std::string_view name) {
   path_ = resolved.path;
   // The module's text files hold some hundred kilobytes at most.
   constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
-  if (int e = ReadResolved(resolved, kMaxTextBytes, text_)) return e;
+  if (int e = ReadResolved(resolved, kMaxTextBytes, text_, false)) return e;
   next_ = 0;
   reading_ = true;
   return 0;
@@ -463,8 +503,9 @@ int TextFile::Create(const fs::path& base, std::string_view name) {
   path_ = resolved.path;
   if (int e = InjectedError(IoOp::Create, path_)) return e;
   if (resolved.error == kPathNotFound) return kPathNotFound;
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
+  int error = 0;
+  const int fd = OpenPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC, IoOp::Create, error);
+  if (fd < 0) return error;
   fd_ = fd;
   Wrote();
   return 0;
@@ -477,8 +518,9 @@ int TextFile::OpenAppend(const fs::path& base, std::string_view name) {
   path_ = resolved.path;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
   if (resolved.error) return resolved.error;
-  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  const int fd = OpenPlainFile(path_, O_WRONLY | O_APPEND, IoOp::Open, error);
+  if (fd < 0) return error;
   fd_ = fd;
   return 0;
 }
@@ -552,8 +594,9 @@ int TextFile::CreateReplacement(const fs::path& base, std::string_view name) {
   if (target.error == kPathNotFound) return kPathNotFound;
   struct stat old;
   const bool replacing = ::stat(replaces_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
+  int error = 0;
+  const int fd = OpenPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC, IoOp::Create, error);
+  if (fd < 0) return error;
   // The file it replaces may hold what only its owner may read.
   if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
     const int e = DosErrorFromErrno(errno, IoOp::Create);

@@ -136,9 +136,9 @@ TEST_F(DosFilesTest, FullDiskWriteIsError101) {
   RecordFile f(4);
   ASSERT_EQ(f.Open(dir_, "/dev/full"), 0);
   EXPECT_EQ(f.Write(std::array<std::uint8_t, 4>{1, 2, 3, 4}), kDiskWriteError);
+  // A module text file is a plain file or none.
   TextFile t;
-  ASSERT_EQ(t.OpenAppend(dir_, "/DEV/FULL"), 0);
-  EXPECT_EQ(t.WriteLine("x"), kDiskWriteError);
+  EXPECT_EQ(t.OpenAppend(dir_, "/DEV/FULL"), kAccessDenied);
 }
 
 TEST_F(DosFilesTest, InjectedFaultsHitTheNamedFileAfterSkipping) {

@@ -7,6 +7,7 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,10 @@ struct Options {
   std::vector<std::string> env;    // NAME=VALUE besides the fixed ones
   bool killable = false;           // the test build of the program
   bool withoutLeaseRight = false;  // CAP_LEASE dropped: root may lease only the files it owns
+  unsigned watchdog = kWatchdog;   // seconds before a run that hangs is ended
+  // Bytes no file may grow beyond (0: no limit): a disk that fills up at that point, with a
+  // write that ends part of the way, as the kernel does it.
+  long fileSizeLimit = 0;
 };
 
 inline std::vector<std::string> Environment(const Options& o) {
@@ -134,10 +139,16 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
                          .env = Environment(o),
                          .out = started.out,
                          .err = started.err,
-                         .watchdog = kWatchdog};  // a run that hangs is ended
-  if (o.withoutLeaseRight) {
-    launch.beforeExec = [] { return ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) == 0; };
-  }
+                         .watchdog = o.watchdog};  // a run that hangs is ended
+  launch.beforeExec = [lease = o.withoutLeaseRight, size = o.fileSizeLimit] {
+    if (lease && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) return false;
+    if (size > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead; kept across execve
+      const struct rlimit limit = {static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    }
+    return true;
+  };
   started.pid = fixture::StartBuilt(launch);
   return started;
 }

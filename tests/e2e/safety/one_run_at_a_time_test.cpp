@@ -175,18 +175,30 @@ TEST_F(OneRunAtATime, ADryRunLeavesAProgramAtWorkAlone) {
   EXPECT_NE(after.out.find("Dry run: graxians worked on a copy"), std::string::npos) << after.out;
 }
 
-// A lock file that cannot be made is no licence to run unlocked.
+// A lock file that cannot be made is no licence to run unlocked, and no other program at
+// work either: it ends with the code of a file that cannot be opened in its directory (99 for
+// the module's, 1 for the game's as for TWCFIG.DAT) and names the file and the error.
 TEST_F(OneRunAtATime, ALockThatCannotBeMadeStopsTheProgram) {
   Game game(*installed_);
-  fs::remove(game.Module() / "GRAXIANS.LCK");
-  fs::create_directory(game.Module() / "GRAXIANS.LCK");
-  const auto files = Files(game.Root());
-  const Result r = safety::Run(game.Module(), "graxturn");
-  EXPECT_EQ(r.code, kLockedExit);
-  EXPECT_EQ(r.err, "graxturn: cannot lock this module directory: " +
-                       (game.Module() / "GRAXIANS.LCK").string() +
-                       ": [5] File access denied. Nothing was done\n");
-  EXPECT_EQ(Files(game.Root()), files);
+  const struct {
+    const char* lock;
+    const char* where;
+    int code;
+  } cases[] = {{"module/GRAXIANS.LCK", "this module directory", 99},
+               {"game/GRAXGAME.LCK", "the game's files", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lock);
+    const fs::path lock = game.Root() / c.lock;
+    fs::remove(lock);
+    fs::create_directory(lock);
+    const auto files = Files(game.Root());
+    const Result r = safety::Run(game.Module(), "graxturn");
+    EXPECT_EQ(r.code, c.code) << Why(r);
+    EXPECT_EQ(r.err, "graxturn: cannot make the lock file of " + std::string(c.where) + ": " +
+                         lock.string() + ": [5] File access denied. Nothing was done\n");
+    EXPECT_EQ(Files(game.Root()), files);
+    fs::remove(lock);
+  }
 }
 
 }  // namespace

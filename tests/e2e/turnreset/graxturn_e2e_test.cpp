@@ -183,9 +183,14 @@ TEST_F(Graxturn, ExitCodesOfMissingFiles) {
 
   fs::remove(dir.Game() / "TWCFIG.DAT");
   EXPECT_EQ(RunGraxturn(dir.Root(), {}, kEnv).code, 1);
-  Result param = RunGraxturn(dir.Root(), {"@nowhere.txt"}, kEnv);
-  EXPECT_EQ(param.code, 0);
-  EXPECT_EQ(param.out, "Error opening parameter file: nowhere.txt.\n");
+  // Nothing done for want of the parameter file is a failure, on stderr also under -q.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"@nowhere.txt"}, std::vector<std::string>{"-q", "@nowhere.txt"}}) {
+    Result param = RunGraxturn(dir.Root(), args, kEnv);
+    EXPECT_EQ(param.code, 1);
+    EXPECT_EQ(param.out, "");
+    EXPECT_EQ(param.err, "Error opening parameter file: nowhere.txt.\n");
+  }
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(HostFilesTest, WriteFailuresNameTheOperation) {
        "WRITING tw\\TWSMF.DAT"},
       {platform::IoOp::Seek, "TWSMF.DAT", [&] { files->WriteAlien(3, message); }, 4,
        "SEEKING During WRITE, Record # 3, tw\\TWSMF.DAT"},
-      {platform::IoOp::Write, "TWOPENG.DAT", [&] { files->AppendJournal("x"); }, 1,
+      {platform::IoOp::Write, "TWOPENG.DAT", [&] { files->AppendJournal("x"); }, 11,
        "WRITING Record #0, tw\\TWOPENG.DAT"},
       {platform::IoOp::Write, "TWSMF.DAT", [&] { files->AddMessage(message); }, 4,
        "WRITING tw\\TWSMF.DAT"},
@@ -398,6 +398,40 @@ TEST_F(HostFilesTest, MissingMessageFileIsCreatedWithItsHeaderAndSlotsAreReused)
   auto again = Ready();
   EXPECT_EQ(Get("TWSMF.DAT").size(), 3 * MessageRecord::kSize);
   EXPECT_EQ(again->FindEmptyMessage(), 2);
+}
+
+// A disk that fills up part of the way through a record: an appended record is cut off
+// again, so the game never reads a torn tail as a record; a record written in place keeps the
+// file's length. Each ends the run with its file's code.
+TEST_F(HostFilesTest, ATornWriteLeavesOnlyWholeRecords) {
+  auto files = Ready();
+  files->AppendJournal("kept");
+  ShipRecord ship{};
+  ship.Fighters = 77;
+  MessageRecord message{};
+  message.ToUser = 2;
+  const struct {
+    const char* file;
+    std::function<void()> call;
+    int code;
+  } cases[] = {
+      {"TWOPENG.DAT", [&] { files->AppendJournal("torn"); }, 11},
+      {"TWSMF.DAT", [&] { files->AddMessage(message); }, 4},
+      {"TWSHIP.DAT", [&] { files->WriteShip(2, ship); }, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = Get(c.file);
+    platform::InjectIoFault({.op = platform::IoOp::Write, .file = c.file, .written = 100});
+    EXPECT_EQ(ExitCodeOf(c.call), c.code);
+    platform::ClearIoFaults();
+    const std::string after = Get(c.file);
+    EXPECT_EQ(after.size(), before.size());
+    // Only the record written in place took the bytes that reached the disk.
+    if (std::string(c.file) != "TWSHIP.DAT") {
+      EXPECT_EQ(after, before);
+    }
+  }
 }
 
 TEST_F(HostFilesTest, MissingJournalIsCreatedEmptyAndEntriesAreAppended) {
