@@ -207,6 +207,40 @@ TEST_F(TheGameAtTheFiles, AGameKeptWaitingGetsTheFilesBetweenTwoTraders) {
   EXPECT_EQ(Count(next.out, "begins his rounds"), traders) << next.out;
 }
 
+// The installer and the uninstaller cannot stop half-way without leaving the empire half
+// there: however long the game has waited, they finish first, and the game reads all of it.
+TEST_F(TheGameAtTheFiles, TheInstallerAndTheUninstallerFinishBeforeTheGameGetsItsFiles) {
+  struct Case {
+    const char* program;
+    bool installed;
+    int councils, traders;  // of the empire, once the program has ended
+  };
+  for (const Case& c : {Case{"graxinst", false, 1, 6}, Case{"graxunin", true, 0, 0}}) {
+    SCOPED_TRACE(c.program);
+    Game game(c.installed ? *installed_ : *fresh_);
+    Options held;
+    held.killable = true;
+    held.env = {"GRAX_TEST_STOP_AFTER_WRITES=5", "GRAX_TEST_LEASE_BREAK_MS=0"};
+    const safety::Started run = safety::Start(game.Module(), c.program, held);
+    ASSERT_TRUE(safety::WaitStopped(run));
+    fixture::Opener tw(game.GameDir() / "TWUSER.DAT", O_RDONLY, game.Root() / "read");
+    EXPECT_FALSE(tw.Opened(300ms));
+    const Result ended = safety::Resume(run);
+    EXPECT_EQ(ended.code, 0) << Why(ended);
+    ASSERT_TRUE(tw.Opened(10s));
+    EXPECT_EQ(tw.Read(), fixture::ReadBytes(game.GameDir() / "TWUSER.DAT"));
+    const fixture::Universe u = game.Read();
+    int councils = 0, traders = 0;
+    for (const auto& corp : u.corps) councils += corp.Name.Get() == "THE GRAXIAN HIGH COUNCIL";
+    for (const auto& t : u.users) traders += t.LoginName.Get().starts_with("GRAXIAN");
+    EXPECT_EQ(councils, c.councils);
+    EXPECT_EQ(traders, c.traders);
+    EXPECT_EQ(Count(fixture::ReadBytes(game.Module() / "GRAXIANS.LOG"),
+                    "The game asked for its files during the run; it has them now"),
+              1);
+  }
+}
+
 // Root without CAP_LEASE may lease only its own files: the game's belong to another user
 // here, so the check looks in /proc, says so once in the log, and still sees a game.
 TEST_F(TheGameAtTheFiles, WithoutLeasesTheFilesAreCheckedInProc) {

@@ -2,6 +2,7 @@
 // sysop would: the real files stay as they were and a seed repeats the simulation exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -100,6 +101,26 @@ TEST_F(SimulateE2e, ItTouchesNoRealFileAndRepeatsUnderASeed) {
   Snapshot after = Take(Dir());
   ASSERT_EQ(after.erase(Dir() / "GRAXSIM.HTM"), 1u);
   EXPECT_TRUE(after == before);
+}
+
+// A month of what-if on the demo universe: the report holds the thirty simulated days and
+// none of the days the real history had before.
+TEST_F(SimulateE2e, ThirtyDaysEndWithTheReportOfThirtyDays) {
+  ASSERT_EQ(RunIn(Dir(), "graxians", {"-q"}).code, 0);  // one real day in GRAXHIST.DB
+  const std::int16_t today = Today();
+  const Result r = RunIn(Dir(), "graxians", {"--simulate", "30"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "After 30 simulated days (game day " + std::to_string(today + 29) + ")"))
+      << r.out;
+  const std::string page = ReadBytes(Dir() / "GRAXSIM.HTM");
+  std::smatch days;
+  ASSERT_TRUE(std::regex_search(page, days,
+                                std::regex("data-name=\"territory\" data-values=\"([^\"]*)\"")));
+  const std::string values = days[1];
+  EXPECT_EQ(std::count(values.begin(), values.end(), ',') + 1, 30) << values;
+  // The day axis runs over the simulated game days.
+  EXPECT_TRUE(Has(page, ">" + std::to_string(today) + "</text>"));
+  EXPECT_TRUE(Has(page, "Events of the last 30 days"));
 }
 
 TEST_F(SimulateE2e, CommandLines) {
