@@ -6,9 +6,20 @@
 // free). A day restocks, then six empire traders play 250 turns each with every fight on;
 // each iteration plays it on a fresh copy of the installed universe (the copy is not timed).
 // The counter "arrivals" is the number of sectors the traders entered that day.
+//
+// BM_HistoryShare plays the same day by the indexes and times its two halves apart: the day up
+// to its last host write, and the record after it (the standing read from the host files, the
+// files closed, the day's transaction in GRAXHIST.DB and the bulletin). The counter
+// "record_pct" is the record's time (the standing, the transaction and the bulletin, each put
+// on the disk) as a percentage of the day's (its play and the closing of its host files);
+// "record_cpu_pct" the same in processor time, "standing_cpu_pct" its pass over the host files
+// alone; "events" the day's events. The record's own
+// time on the disk is the commit's two or three syncs, whatever the size of the files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +28,7 @@
 #include <string>
 
 #include "dailyrun/day.h"
+#include "empire/day_record.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"
@@ -58,7 +70,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 }
 
 // A day of fights: restock, every trader found, photons, drops, planets claimed or destroyed.
-void WriteDaySettings(const fs::path& dir) {
+void WriteDaySettings(const fs::path& dir, std::uint16_t backups = 0) {
   foundation::EditorSettings s;
   s.PathToTW = "tw";
   s.ANSIInLog = "N";
@@ -70,7 +82,7 @@ void WriteDaySettings(const fs::path& dir) {
   s.DestroyPortOdds = 30;
   s.AllowDestroyPlanets = "Y";
   s.PlanetCreationOdds = 100;
-  s.BackupsToKeep = 0;
+  s.BackupsToKeep = backups;
   struct Quiet : foundation::SettingsWindows {
     void Message(std::string_view) override {}
     void OpenStatus(std::string_view) override {}
@@ -177,8 +189,70 @@ void BM_DayByIndexes(benchmark::State& state) {
   Day(state, dailyrun::RecordScan::Indexed);
 }
 
+void BM_HistoryShare(benchmark::State& state) {
+  Installed& installed = Shared();
+  const fs::path& from = installed.universe.at(state.range(0) != 0);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration play{}, record{};
+  double playCpu = 0, recordCpu = 0, standingCpu = 0;
+  auto cpu = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  std::size_t events = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopyTree(from, installed.work);
+    if (state.range(1) != 0) WriteDaySettings(installed.work, foundation::kDefaultBackupsToKeep);
+    state.ResumeTiming();
+    const Result r = RunProgram(installed.work, [&](foundation::EngineContext& ctx) {
+      return foundation::RunEngineFrame(
+          dailyrun::DailyRunProgram(), ctx, [&](foundation::EngineContext& c) {
+            dailyrun::DayContext day(c);
+            const auto start = Clock::now();
+            const double cpuStart = cpu();
+            dailyrun::PlayDay(day);
+            const auto played = Clock::now();
+            const double cpuPlayed = cpu();
+            const empire::Standing standing =
+                empire::ReadStanding(day.Files(), day.empire, day.history.Traders());
+            const auto read = Clock::now();
+            const double cpuRead = cpu();
+            // The day closes its files with or without a history.
+            day.Files().CloseAll();
+            const auto closed = Clock::now();
+            const double cpuClosed = cpu();
+            if (empire::WriteDayRecords(c, day.empire, standing, day.history) != 0) {
+              throw std::runtime_error("the history could not be written");
+            }
+            const auto written = Clock::now();
+            const double cpuWritten = cpu();
+            play += (played - start) + (closed - read);
+            record += (read - played) + (written - closed);
+            playCpu += (cpuPlayed - cpuStart) + (cpuClosed - cpuRead);
+            recordCpu += (cpuRead - cpuPlayed) + (cpuWritten - cpuClosed);
+            standingCpu += cpuRead - cpuPlayed;
+            events = day.history.Events().size();
+          });
+    });
+    if (r.code != 0) {
+      state.SkipWithError("the day failed");
+      return;
+    }
+  }
+  state.counters["record_pct"] = 100.0 * std::chrono::duration<double>(record).count() /
+                                 std::chrono::duration<double>(play).count();
+  state.counters["record_cpu_pct"] = 100.0 * recordCpu / playCpu;
+  state.counters["standing_cpu_pct"] = 100.0 * standingCpu / playCpu;
+  state.counters["events"] = static_cast<double>(events);
+}
+
 }  // namespace
 
+// {large, backups}: twgen's counts and 32,767 records without backups, and 32,767 records with
+// the default backups every real day makes.
+BENCHMARK(BM_HistoryShare)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayBySweeps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayByIndexes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

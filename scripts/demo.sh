@@ -85,3 +85,7 @@ echo
 echo "The run log is demo/GRAXIANS.LOG (iconv -f CP437 demo/GRAXIANS.LOG shows its markers)."
 echo "Play the next day: cd demo && ../build/bin/graxians"
 echo "Remove the empire: cd demo && ../build/bin/graxunin"
+echo
+echo "== The report of the week (graxreport: the territory map, the season's charts and tables)"
+"$bin/graxreport"
+echo "Open it in a browser: xdg-open demo/GRAXREPT.HTM (or graxreport --text on a terminal)."

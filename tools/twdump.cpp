@@ -15,6 +15,7 @@
 #include "empire/backup.h"
 #include "empire/dry_run.h"
 #include "empire/nebula_table.h"
+#include "foundation/cli.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
 #include "host/records.h"
@@ -26,7 +27,7 @@
 namespace tools {
 
 const char* const kTwdumpUsage =
-    "usage: twdump DIR [TYPE [N | FROM-TO | FROM-]] [options]\n"
+    "Usage: twdump DIR [TYPE [N | FROM-TO | FROM-]] [options]\n"
     "Shows the host records of the universe in DIR as text.\n"
     "\n"
     "  no TYPE          a summary: the configuration, records in use, nebulae\n"
@@ -594,7 +595,7 @@ int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platf
   std::string colour = "auto";
   std::optional<std::string> since;
   auto usageError = [&](const std::string& text) {
-    err.Write("twdump: " + text + "\nTry 'twdump --help'.\n");
+    err.Write(foundation::UsageErrorText("twdump", text));
     return 2;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -644,7 +645,7 @@ int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platf
       if (!take()) return usageError("--changes-since needs a directory");
       since = value;
     } else if (a.starts_with("-") && a.size() > 1) {
-      return usageError("unknown option " + a);
+      return usageError("unknown option '" + a + "'");
     } else {
       positional.push_back(a);
     }

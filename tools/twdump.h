@@ -8,7 +8,8 @@
 namespace tools {
 
 // Exit codes: 0 shown, 1 a file or record could not be read, 2 a usage error.
-// `terminal`: standard output is a terminal (colours of message texts by default).
+// `terminal`: colours of message texts by default (standard output is a terminal and
+// NO_COLOR is not set).
 int RunTwdump(const std::vector<std::string>& args, platform::Output& out, platform::Output& err,
               bool terminal);
 

@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "empire/nebula_table.h"
+#include "foundation/cli.h"
 #include "platform/random.h"
 #include "tools/universe_generator.h"
 
 namespace tools {
 
 const char* const kTwgenUsage =
-    "usage: twgen DIR [options]\n"
+    "Usage: twgen DIR [options]\n"
     "Writes a new universe into DIR: TWCFIG.DAT, TWUSER.DAT, TWSHIP.DAT, TWSECT.DAT,\n"
     "TWPLAN.DAT, TWPORT.DAT, TWCORP.DAT, TWSMF.DAT and TWOPENG.DAT, replacing them.\n"
     "The same options and seed give the same bytes.\n"
@@ -73,7 +74,7 @@ int RunTwgen(const std::vector<std::string>& args, platform::Output& out, platfo
       {"--days-out", &options.daysOutWhenKilled},
   };
   auto usageError = [&](const std::string& text) {
-    err.Write("twgen: " + text + "\n" + "Try 'twgen --help'.\n");
+    err.Write(foundation::UsageErrorText("twgen", text));
     return 2;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -121,7 +122,7 @@ int RunTwgen(const std::vector<std::string>& args, platform::Output& out, platfo
         return usageError(std::string(a) + ": not a number: " + std::string(value));
     }
     if (matched) continue;
-    if (a.starts_with("-")) return usageError("unknown option " + std::string(a));
+    if (a.starts_with("-")) return usageError("unknown option '" + std::string(a) + "'");
     if (!dir.empty()) return usageError("more than one directory given");
     dir = std::string(a);
   }

@@ -129,6 +129,10 @@ class Arrival {
 
 // --- driver.cpp: the program and its day -------------------------------------------------
 void DailyRunBody(DayContext& day);
+// Its two halves: the day up to its last host write, then the host files closed and the day
+// put into the history and the bulletin.
+void PlayDay(DayContext& day);
+void RecordDay(DayContext& day);
 void RunDay(DayContext& day);
 foundation::EngineProgram DailyRunProgram();
 int RunDailyRun(foundation::EngineContext& ctx);

@@ -22,7 +22,10 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "in GRAXIANS.INI",
     "Run it once a day (from cron or the BBS's nightly event) in the directory that\n"
     "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and\n"
-    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n",
+    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n"
+    "After each day it plays it adds the day to the history GRAXHIST.DB (read it with\n"
+    "sqlite3) and writes the players' bulletin GRAXNEWS.ANS and GRAXNEWS.TXT\n"
+    "(BulletinFile in GRAXIANS.INI names them; empty: none).\n",
 };
 
 namespace {
@@ -87,6 +90,11 @@ void PlayTraders(DayContext& day) {
   int playable = 0;
   host::UserRecord login{};
   for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
+    // Between two traders the files are whole: a game kept waiting too long gets them here.
+    if (day.ctx.guard.TimeToGiveWay()) {
+      foundation::GiveWayToTheGame(
+          day.ctx, "the day stops here, between two traders; the next run carries on.");
+    }
     day.Slice();
     // Whoever made him: a login holding the text is the empire's. The login alone is read
     // first, the record of each of his traders whole.
@@ -123,6 +131,11 @@ void RunDay(DayContext& day) {
 }
 
 void DailyRunBody(DayContext& day) {
+  PlayDay(day);
+  RecordDay(day);
+}
+
+void PlayDay(DayContext& day) {
   foundation::EngineContext& ctx = day.ctx;
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
@@ -137,6 +150,10 @@ void DailyRunBody(DayContext& day) {
   if (ctx.settings.RunToday) empire::BackUpBeforeWriting(ctx, kDailyRunHelp.name);
   PrepareNavigation(day);
   RunDay(day);
+}
+
+void RecordDay(DayContext& day) {
+  foundation::EngineContext& ctx = day.ctx;
   // A day off has nothing to record. The record closes the host files first.
   if (!ctx.settings.RunToday) {
     day.Files().CloseAll();

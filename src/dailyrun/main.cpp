@@ -1,6 +1,5 @@
-#include "dailyrun/day.h"
-#include "empire/dry_run.h"
+#include "dailyrun/simulate.h"
 
 int main(int argc, char** argv) {
-  return empire::DryRunnableMain(argc, argv, dailyrun::kDailyRunHelp, dailyrun::RunDailyRun);
+  return dailyrun::DailyRunMain(argc, argv);
 }

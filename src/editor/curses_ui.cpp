@@ -262,7 +262,7 @@ void Terminal::FollowResize() {
     if (g_resized != 0) {
       g_resized = 0;
       if (!WindowSize(rows, columns)) return;
-      if (rows >= kScreenRows && columns >= kScreenColumns) {
+      if (rows >= kMinScreenRows && columns >= kScreenColumns) {
         if (rows != LINES || columns != COLS) resizeterm(rows, columns);
         DrawDesktop(*this);
         // The desktop went over every window: bring them all back on top of it.
@@ -278,7 +278,7 @@ void Terminal::FollowResize() {
       std::snprintf(text, sizeof text,
                     "The terminal is %d x %d; graxcfg needs at least %d x %d characters.\r\n"
                     "Make it larger to go on (Ctrl-C leaves without saving).\r\n",
-                    columns, rows, kScreenColumns, kScreenRows);
+                    columns, rows, kScreenColumns, kMinScreenRows);
       WriteRaw(ClearScreen() + text);
     }
     // Keys typed meanwhile are dropped, except Ctrl-C.
@@ -549,7 +549,9 @@ void CursesWindows::CloseStatus() {
 void DrawDesktop(Terminal& term) {
   WINDOW* s = stdscr;
   const attr_t desk = term.Style(Role::Desktop);
-  for (int y = 0; y < kScreenRows; ++y) {
+  // Row 25 only where the terminal has it.
+  const int rows = term.LastRow();
+  for (int y = 0; y < rows; ++y) {
     wmove(s, y, 0);
     for (int x = 0; x < kScreenColumns; ++x) {
       term.Put(s, y, x, (y == 0 || y == kScreenRows - 1) ? " " : "\xB2",
@@ -562,8 +564,10 @@ void DrawDesktop(Terminal& term) {
     term.Put(s, y, x, text, Role::BarText);
   };
   centred(0, "THE GRAXIANS CONFIGURATION UTILITY");
-  centred(kScreenRows - 1,
-          "Arrows/Tab move  Enter choose  F2/Ctrl-P lists  F10/Ctrl-X accept  Esc back");
+  if (rows == kScreenRows) {
+    centred(kScreenRows - 1,
+            "Arrows/Tab move  Enter choose  F2/Ctrl-P lists  F10/Ctrl-X accept  Esc back");
+  }
   wnoutrefresh(s);
   term.Update();
 }
@@ -577,7 +581,7 @@ class CursesForm : public FormSurface {
 
   void ShowField(std::size_t index, const FieldEditor& field, bool current) override {
     const FieldDef& def = screen_.fields[index];
-    std::string shown = field.Text();
+    std::string shown = def.secret ? std::string(field.Text().size(), '*') : field.Text();
     shown.resize(def.width, '\xFA');
     win_.Put(def.column, def.row, shown, current ? Role::FieldCurrent : Role::Field);
     if (current) {
@@ -592,9 +596,10 @@ class CursesForm : public FormSurface {
   void FieldError(std::string_view message) override {
     term_.Beep();
     term_.HideCursor();
-    Window bar(term_, 1, kScreenRows, kScreenColumns, kScreenRows, Role::FieldError, false);
+    const int row = term_.LastRow();
+    Window bar(term_, 1, row, kScreenColumns, row, Role::FieldError, false);
     const int x = std::max(1, (kScreenColumns - static_cast<int>(message.size())) / 2 + 1);
-    bar.Put(x, kScreenRows, message, Role::FieldError);
+    bar.Put(x, row, message, Role::FieldError);
     term_.Update();
     term_.ReadKey(bar.Win());
   }

@@ -19,6 +19,9 @@ namespace editor {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+// An 80 x 24 terminal works too: its 24 rows are the layout's first 24; the notice bar of
+// row 25 is left out and field errors take row 24.
+inline constexpr int kMinScreenRows = 24;
 
 // Thrown out of key waits when Ctrl-C is typed or a terminating signal arrives; the program
 // frame puts the terminal back and then ends the way the signal asks.
@@ -55,6 +58,8 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   int Rows() const { return LINES; }
+  // The layout's last row on this terminal: 25, or 24 on an 80 x 24 one.
+  int LastRow() const { return LINES < kScreenRows ? kMinScreenRows : kScreenRows; }
   int Columns() const { return COLS; }
   bool Utf8() const { return utf8_; }
 

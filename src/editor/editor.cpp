@@ -30,6 +30,9 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string*
 
   const std::vector<std::string>& entries = MenuEntries();
   std::size_t last = 0;
+  // A save the lock refused: the editor stays open with the edits, and says so at the end
+  // when it is then left without saving.
+  std::string refused;
   for (;;) {
     ListModel::Outcome out;
     {
@@ -41,7 +44,7 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string*
       last = model.Current();
     }
     term.Update();
-    if (out == ListModel::Outcome::Cancelled) return 0;
+    if (out == ListModel::Outcome::Cancelled) break;
     if (last < screens.size()) {
       RunScreen(term, screens[last], settings);
       term.Update();
@@ -51,10 +54,16 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string*
       // Not while an engine program reads the settings or another editor saves them.
       foundation::RunLocks lock;
       platform::StringOutput why;
-      if (!lock.LockModule("graxcfg", workDir, why)) {
+      const platform::RunLock::Result locked = lock.LockModule("graxcfg", workDir, why);
+      if (locked == platform::RunLock::Result::Busy) {
         windows.Message(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. ");
+        refused = why.Text();
+        continue;
+      }
+      if (locked == platform::RunLock::Result::Failed) {
+        windows.Message(" The lock file cannot be made: GRAXIANS.INI is not saved. ");
         if (afterwards != nullptr) *afterwards = why.Text();
-        return foundation::kRunLockedExit;
+        return 1;  // a save that failed
       }
       int error = 0;
       if (foundation::SaveSettings(settings, workDir, windows, &error)) return 0;
@@ -64,8 +73,11 @@ int RunEditor(Terminal& term, const std::filesystem::path& workDir, std::string*
       }
       return 1;
     }
-    return 0;  // Abort & Exit
+    break;  // Abort & Exit
   }
+  if (refused.empty()) return 0;
+  if (afterwards != nullptr) *afterwards = refused;
+  return foundation::kRunLockedExit;
 }
 
 }  // namespace editor

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "editor/editor.h"
 #include "foundation/cli.h"
 #include "foundation/exit_codes.h"
+#include "foundation/frame.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"
 
@@ -21,8 +23,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: graxcfg [OPTION]... [/K] [/NOIDLE]\n"
-    "Edits GRAXIANS.INI in the current directory on full-screen forms.\n"
-    "It needs a terminal of at least 80 x 25 characters.\n"
+    "Edits GRAXIANS.INI in the module directory (the current one, or DIR of -C) on\n"
+    "full-screen forms.\n"
+    "It needs a terminal of at least 80 x 24 characters.\n"
     "\n"
     "Keys: arrows, Tab and Enter move between fields; F2 (or Ctrl-P) opens the list\n"
     "of a field; Space tags days in the day list; F10 (or Ctrl-X) accepts a screen;\n"
@@ -33,15 +36,17 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help, /?, /H  show this text\n"
     "      --version       show the version\n"
+    "  -C, --directory=DIR\n"
+    "                      the module directory, which holds GRAXIANS.INI\n"
     "  -K, -NOIDLE         accepted (also after /); they concern the DOS keyboard\n"
     "                      only\n"
     "\n";
 
-// No -q, -C or --color: the editor needs a terminal and works in the current directory.
+// No -q or --color: the editor needs a terminal. -C names the module directory, as for the
+// other programs.
 const foundation::ProgramHelp kEditorHelp = [] {
   foundation::ProgramHelp help{"graxcfg", "edits GRAXIANS.INI", ""};
   help.quietOption = false;
-  help.directoryOption = false;
   help.colourOption = false;
   help.usage = kUsage;
   return help;
@@ -58,6 +63,9 @@ int main(int argc, char** argv) {
                                                kEditorHelp, line, out, err)) {
     return *code;
   }
+  const std::optional<std::filesystem::path> workDir =
+      foundation::ModuleDirectory(line, "graxcfg", err);
+  if (!workDir) return line.directory ? foundation::kUsageExit : 1;
 
   editor::InstallSignalHandlers();
   std::string error;
@@ -66,13 +74,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "graxcfg: %s\n", error.c_str());
     return 1;
   }
-  if (term->Columns() < editor::kScreenColumns || term->Rows() < editor::kScreenRows) {
+  if (term->Columns() < editor::kScreenColumns || term->Rows() < editor::kMinScreenRows) {
     const int cols = term->Columns();
     const int rows = term->Rows();
     term->Close();
     std::fprintf(stderr,
                  "graxcfg: the terminal is %d x %d; it needs at least %d x %d characters.\n", cols,
-                 rows, editor::kScreenColumns, editor::kScreenRows);
+                 rows, editor::kScreenColumns, editor::kMinScreenRows);
     return 1;
   }
 
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
   int signal = 0;
   std::string afterwards;
   try {
-    code = editor::RunEditor(*term, std::filesystem::current_path(), &afterwards);
+    code = editor::RunEditor(*term, *workDir, &afterwards);
   } catch (const editor::Interrupted& i) {
     signal = i.signal;
   } catch (const platform::ProgramExit& e) {

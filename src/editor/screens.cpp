@@ -216,6 +216,25 @@ ScreenDef Miscellaneous() {
   return s;
 }
 
+// The module's own settings, which the original had no field for: one line each, in order;
+// the rows and the window follow from how many there are.
+ScreenDef Module() {
+  ScreenDef s{"[MODULE SETTINGS]", 20, 9, 60, 0, 23, {}};
+  using E = EditorSettings;
+  auto& f = s.fields;
+  f.push_back(
+      StringField("Empire Password:          [........]", 0, FieldKind::Text, &E::EmpirePassword));
+  f.back().secret = true;
+  f.push_back(NumberField("Backups to Keep:              [...]", 0, 0,
+                          foundation::kMostBackupsToKeep, &E::BackupsToKeep));
+  // Kept under [LOGGING] in the file; 8 characters, the longest name the daily run takes.
+  f.push_back(
+      StringField("Bulletin File:            [........]", 0, FieldKind::Text, &E::BulletinFile));
+  for (std::size_t i = 0; i < f.size(); ++i) f[i].row = 11 + static_cast<int>(i);
+  s.bottom = 12 + static_cast<int>(f.size());
+  return s;
+}
+
 std::vector<ScreenDef> MakeScreens() {
   using E = EditorSettings;
   std::vector<ScreenDef> screens;
@@ -238,6 +257,7 @@ std::vector<ScreenDef> MakeScreens() {
   screens.push_back(Ships());
   screens.push_back(Logging());
   screens.push_back(Miscellaneous());
+  screens.push_back(Module());
   for (ScreenDef& s : screens) Place(s);
   return screens;
 }
@@ -246,11 +266,13 @@ std::vector<ScreenDef> MakeScreens() {
 
 const std::vector<std::string>& MenuEntries() {
   static const std::vector<std::string> entries = [] {
-    std::vector<std::string> e = {
-        "Global Settings",        "Planetary Settings",    "Home Sector Settings",
-        "Territorial Settings",   "Neutral Zone Settings", "Attack Settings",
-        "Advancement Settings",   "Ship Class Settings",   "Log File Settings",
-        "Miscellaneous Settings", "Save Settings & Exit",  "Abort & Exit"};
+    std::vector<std::string> e = {"Global Settings",       "Planetary Settings",
+                                  "Home Sector Settings",  "Territorial Settings",
+                                  "Neutral Zone Settings", "Attack Settings",
+                                  "Advancement Settings",  "Ship Class Settings",
+                                  "Log File Settings",     "Miscellaneous Settings",
+                                  "Module Settings",       "Save Settings & Exit",
+                                  "Abort & Exit"};
     for (std::string& s : e) s.resize(23, ' ');
     return e;
   }();

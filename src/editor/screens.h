@@ -28,6 +28,8 @@ struct FieldDef {
   // The first character typed into a field the cursor has just entered replaces its value.
   bool eraseOnFirstChar = true;
   bool moveOnWhenFull = false;
+  // Shown as "*" for each character (the empire's password).
+  bool secret = false;
   PickKind pick = PickKind::None;
   std::function<std::string(const foundation::EditorSettings&)> get;
   std::function<void(foundation::EditorSettings&, std::string_view)> set;
@@ -40,13 +42,13 @@ struct ScreenDef {
   std::vector<FieldDef> fields;
 };
 
-// The menu entries, in order, each padded to 23 characters; the first ten open the screens
-// of the same number.
+// The menu entries, in order, each padded to 23 characters; the first eleven open the
+// screens of the same number.
 const std::vector<std::string>& MenuEntries();
-inline constexpr std::size_t kSaveEntry = 10;
-inline constexpr std::size_t kAbortEntry = 11;
+inline constexpr std::size_t kSaveEntry = 11;
+inline constexpr std::size_t kAbortEntry = 12;
 
-// The ten screens, in menu order.
+// The screens, in menu order: the original's ten, then the module's own settings.
 const std::vector<ScreenDef>& Screens();
 
 inline constexpr std::string_view kInvalidValue = "Invalid Value Entered - Press Any Key";

@@ -1,6 +1,8 @@
 #include "empire/bulletin.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "base/colours.h"
 #include "empire/history.h"
@@ -225,12 +227,41 @@ bool PlainBulletinName(std::string_view name) {
   });
 }
 
+namespace {
+
+// The file written whole under a name of its own, then put in place of the old one: a reader
+// sees yesterday's news or today's. Not forced onto the disk: the next day writes it anew,
+// and a power cut can cost no more than the day's news.
+int WriteNews(const std::filesystem::path& workDir, const std::string& file,
+              const std::string& text) {
+  const std::string fresh = file + std::string(platform::kNewFileSuffix);
+  const std::filesystem::path path = platform::ResolveDosPath(workDir, fresh).path;
+  int error = platform::InjectedIoFault(platform::IoOp::Write, path);
+  if (error != 0) return error;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return platform::DosErrorFromErrno(errno, platform::IoOp::Create);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int writeErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  platform::CountWrite();
+  if (!written || !closed) {
+    error = platform::DosErrorFromErrno(written ? errno : writeErrno, platform::IoOp::Write);
+    std::remove(path.c_str());
+    return error;
+  }
+  error = platform::RenameDosFile(workDir, fresh, file);
+  if (error != 0) std::remove(path.c_str());
+  return error;
+}
+
+}  // namespace
+
 std::string WriteBulletin(const std::filesystem::path& workDir, std::string_view name,
                           const std::vector<BulletinLine>& lines) {
   for (const auto& [suffix, text] :
        {std::pair{".ANS", BulletinAnsi(lines)}, std::pair{".TXT", BulletinText(lines)}}) {
     const std::string file = std::string(name) + suffix;
-    if (const int error = platform::WriteWholeDosFile(workDir, file, text); error != 0) {
+    if (const int error = WriteNews(workDir, file, text); error != 0) {
       return file + " (" + std::string(platform::IoErrorText(error)) + ")";
     }
   }

@@ -30,12 +30,16 @@ void Report(foundation::EngineContext& ctx, std::string_view done, const std::st
 
 }  // namespace
 
-int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire, const DayHistory& day) {
-  host::HostFiles& files = ctx.Files();
-  const Standing standing = ReadStanding(files, empire);
-  const std::int16_t today = files.Config().Today;
-  files.CloseAll();
+int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire,
+                    const DayHistory& day) {
+  const Standing standing = ReadStanding(ctx.Files(), empire, day.Traders());
+  ctx.Files().CloseAll();
+  return WriteDayRecords(ctx, empire, standing, day);
+}
 
+int WriteDayRecords(foundation::EngineContext& ctx, const EmpireState& empire,
+                    const Standing& standing, const DayHistory& day) {
+  const std::int16_t today = ctx.Files().Config().Today;
   int code = 0;
   const platform::DateTime now = ctx.clock.Now();
   SeasonStart season{HistoryTime(now), today, empire.HomeSector, empire.Corp,

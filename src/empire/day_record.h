@@ -13,7 +13,11 @@ namespace empire {
 
 // Reads the standing from the host files, closes them (the day's host writes are then on the
 // disk), writes the history and the bulletin. 0, or foundation::kExitNotRecorded.
-int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire, const DayHistory& day);
+int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire,
+                    const DayHistory& day);
+// Its last step, once the host files are closed: the history and the bulletin.
+int WriteDayRecords(foundation::EngineContext& ctx, const EmpireState& empire,
+                    const Standing& standing, const DayHistory& day);
 
 // After an installation: the next season in GRAXHIST.DB (the file is made when missing).
 // 0, or foundation::kExitNotRecorded with the failure reported.

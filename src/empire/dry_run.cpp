@@ -15,6 +15,7 @@
 #include "foundation/console.h"
 #include "foundation/exit_codes.h"
 #include "foundation/frame.h"
+#include "foundation/run_locks.h"
 #include "foundation/settings.h"
 #include "host/host_files.h"
 #include "host/record_helpers.h"
@@ -239,75 +240,121 @@ std::vector<std::string> DescribeChanges(const std::vector<ComparedFile>& files)
   return lines;
 }
 
-int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const ProgramRun& run,
-              platform::Output& out, platform::Output& err) {
-  const std::string name(program);
-  auto cannot = [&](const std::string& what) {
-    err.Write(name + ": cannot make the dry run's copy: " + what + "\n");
-    return foundation::kBackupFailedExit;
-  };
-  std::string why;
-  const std::optional<fs::path> temp = platform::MakeTempDirectory("graxians-dry-run-", why);
-  if (!temp) return cannot(why);
-  struct RemoveAtEnd {
-    fs::path path;
-    ~RemoveAtEnd() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } removeAtEnd{*temp};
-
-  const fs::path realDir = ctx.workDir;
-  const fs::path moduleCopy = *temp / "module";
-  const fs::path gameCopy = *temp / "game";
+PrivateCopy::~PrivateCopy() {
+  if (temp_.empty()) return;
   std::error_code ec;
-  fs::create_directory(moduleCopy, ec);
-  if (ec) return cannot(ec.message());
+  fs::remove_all(temp_, ec);
+}
+
+std::unique_ptr<PrivateCopy> PrivateCopy::Make(const fs::path& realDir, std::string_view prefix,
+                                               std::string& why, bool* busy) {
+  std::unique_ptr<PrivateCopy> copy(new PrivateCopy);
+  const std::optional<fs::path> temp = platform::MakeTempDirectory(std::string(prefix), why);
+  if (!temp) return nullptr;
+  copy->temp_ = *temp;
+  copy->module_ = *temp / "module";
+  copy->game_ = *temp / "game";
+  std::error_code ec;
+  fs::create_directory(copy->module_, ec);
+  if (ec) {
+    why = ec.message();
+    return nullptr;
+  }
 
   // The settings first: their PathToTW names the game directory to copy.
   std::string pathToTW;
   const fs::path settings = realDir / foundation::kSettingsFileName;
   if (fs::is_regular_file(settings, ec)) {
-    if (int e = platform::CopyFileTo(settings, moduleCopy / foundation::kSettingsFileName)) {
-      return cannot(settings.string() + ": " + std::string(platform::IoErrorText(e)));
+    if (int e = platform::CopyFileTo(settings, copy->module_ / foundation::kSettingsFileName)) {
+      why = settings.string() + ": " + std::string(platform::IoErrorText(e));
+      return nullptr;
     }
     foundation::IniFile ini;
-    if (ini.IniOpen(moduleCopy / foundation::kSettingsFileName)) {
+    if (ini.IniOpen(copy->module_ / foundation::kSettingsFileName)) {
       pathToTW = ini.IniGetValue("GLOBAL", "PathToTW").substr(0, foundation::kPathToTWLength);
     }
   }
   platform::StringOutput unused;
-  const std::string hostDirectory =
-      host::HostFiles(realDir, pathToTW, unused, ctx.clock).Directory();
+  platform::SystemClock clock;
+  const std::string hostDirectory = host::HostFiles(realDir, pathToTW, unused, clock).Directory();
+  // No program of the module may be at work on the game meanwhile: it holds the files under
+  // lease, and the copy's opens would have it believe the game asked for them. A lock file
+  // that is not there is held by nobody, and none is made.
+  platform::RunLock gameLock;
+  const platform::DosPath lockFile =
+      platform::ResolveDosPath(realDir, hostDirectory + std::string(foundation::kGameLockName));
+  if (lockFile.error == 0) {
+    const platform::RunLock::Result r = gameLock.TakeIfThere(lockFile.path);
+    const std::string file = lockFile.path.lexically_normal().string();
+    if (r == platform::RunLock::Result::Busy) {
+      why =
+          "another program of THE GRAXIANS is at work on the game's files (it holds " + file + ")";
+      if (busy != nullptr) *busy = true;
+      return nullptr;
+    }
+    if (r == platform::RunLock::Result::Failed) {
+      why = file + ": " + std::string(platform::IoErrorText(gameLock.Error()));
+      return nullptr;
+    }
+  }
   // A game directory that is not there stays missing, so the copy fails as the real run would.
   if (platform::ResolveDosPath(realDir, hostDirectory + "TWCFIG.DAT").error !=
       platform::kPathNotFound) {
-    fs::create_directory(gameCopy, ec);
-    if (ec) return cannot(ec.message());
+    fs::create_directory(copy->game_, ec);
+    if (ec) {
+      why = ec.message();
+      return nullptr;
+    }
   }
-  std::vector<ComparedFile> files;
   for (const KeptFile& f : FindKeptFiles(realDir, hostDirectory)) {
     if (f.keptFor == KeptFor::Reading) continue;  // the copy's run keeps a log of its own
-    const fs::path copy = (f.game ? gameCopy : moduleCopy) /
-                          (f.exists ? f.path.filename() : fs::path(std::string(f.name)));
+    const fs::path to = (f.game ? copy->game_ : copy->module_) /
+                        (f.exists ? f.path.filename() : fs::path(std::string(f.name)));
     if (f.exists) {
-      if (int e = platform::CopyFileTo(f.path, copy)) {
-        return cannot(f.path.string() + ": " + std::string(platform::IoErrorText(e)));
+      if (int e = platform::CopyFileTo(f.path, to)) {
+        why = f.path.string() + ": " + std::string(platform::IoErrorText(e));
+        return nullptr;
       }
     }
-    files.push_back({f, copy});
+    copy->files_.push_back({f, to});
   }
+  return copy;
+}
 
-  // The same program on the copy: its module directory and its game directory, no backup.
+void PrivateCopy::Aim(foundation::EngineContext& ctx, const fs::path& realDir) const {
   ctx.dryRun = false;
-  ctx.workDir = moduleCopy;
+  ctx.guardGameFiles = false;  // nobody else opens the copy
+  ctx.workDir = module_;
   ctx.parameterDir = realDir;
-  ctx.adjustSettings = [game = gameCopy.string()](foundation::ModuleSettings& s) {
+  ctx.adjustSettings = [game = game_.string()](foundation::ModuleSettings& s) {
     s.PathToTW = game;
     s.BackupsToKeep = 0;
   };
+}
+
+int RunDryRun(foundation::EngineContext& ctx, std::string_view program, const ProgramRun& run,
+              platform::Output& out, platform::Output& err) {
+  const std::string name(program);
+  std::string why;
+  bool busy = false;
+  const std::unique_ptr<PrivateCopy> copy =
+      PrivateCopy::Make(ctx.workDir, "graxians-dry-run-", why, &busy);
+  if (busy) {
+    err.Write(name + ": " + why + "; nothing was done, try again when it has ended\n");
+    return foundation::kRunLockedExit;
+  }
+  if (!copy) {
+    err.Write(name + ": cannot make the dry run's copy: " + why + "\n");
+    return foundation::kBackupFailedExit;
+  }
+  const std::vector<ComparedFile>& files = copy->Files();
+
+  // The same program on the copy: its module directory and its game directory, no backup.
+  const fs::path realDir = ctx.workDir;
+  copy->Aim(ctx, realDir);
   const int code = run(ctx);
   ctx.workDir = realDir;
+  ctx.guardGameFiles = true;
 
   const std::vector<std::string> changes = DescribeChanges(files);
   foundation::Console summary(out,

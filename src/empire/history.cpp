@@ -43,6 +43,7 @@ DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view 
 }
 
 void DayHistory::At(std::int32_t trader, std::string_view name, std::int32_t sector) {
+  if (trader > 0) traders_.push_back(trader);
   trader_ = trader;
   traderName_ = base::TrimRight(name);
   sector_ = sector;
@@ -73,6 +74,13 @@ void DayHistory::Add(DayEvent event) {
   events_.push_back(std::move(event));
 }
 
+std::vector<std::int32_t> DayHistory::Traders() const {
+  std::vector<std::int32_t> out = traders_;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 int DayHistory::Count(std::string_view kind) const {
   int n = 0;
   for (const DayEvent& e : events_) n += e.kind == kind ? 1 : 0;
@@ -81,7 +89,8 @@ int DayHistory::Count(std::string_view kind) const {
 
 // --- the standing after the day ------------------------------------------------------------
 
-Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
+Standing ReadStanding(host::HostFiles& files, const EmpireState& empire,
+                      const std::vector<std::int32_t>& traders) {
   Standing s;
   s.homeSector = empire.HomeSector;
   const std::int16_t owner = host::CorpOwnerCode(empire.Corp);
@@ -97,11 +106,9 @@ Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
     if (sector.FighterOwner == owner && sector.Fighters > 0) s.fighters += sector.Fighters;
     if (sector.MineOwner == owner) s.mines += sector.ArmidMines + sector.LimpetMines;
   }
-  // Only the fields counted: 32,767 whole records a sweep would decode for nothing.
   host::PlanetRecord planet{};
   for (std::int32_t p = 1; p <= config.Planets; ++p) {
-    files.ReadFields<&host::PlanetRecord::Owner, &host::PlanetRecord::InUse,
-                     &host::PlanetRecord::Sector, &host::PlanetRecord::CitadelLevel>(p, planet);
+    files.ReadPlanet(p, planet);
     if (planet.Owner != owner || !host::PlanetInUse(planet)) continue;
     ++s.planets;
     // Stored levels 0 and 1 both show as level 0, 7 as level 6.
@@ -109,9 +116,9 @@ Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
     ++s.citadelLevels[static_cast<std::size_t>(shown > 6 ? 6 : shown)];
   }
   host::UserRecord user{};
-  for (std::int32_t u = 1; u <= config.Users; ++u) {
-    files.ReadFields<&host::UserRecord::LoginName, &host::UserRecord::InUse,
-                     &host::UserRecord::Name, &host::UserRecord::Sector>(u, user);
+  for (const std::int32_t u : traders) {
+    if (u < 1 || u > config.Users) continue;
+    files.ReadUser(u, user);
     if (user.LoginName.Get().find(kEmpireLoginText) == std::string::npos) continue;
     if (host::TraderInUse(user) && user.Sector != 0) ++s.tradersAlive;
   }
@@ -507,7 +514,16 @@ Db OpenAt(const fs::path& path, DbError& error) {
   }
   sqlite3_busy_timeout(raw, kHistoryBusyMilliseconds);
   sqlite3_extended_result_codes(raw, 1);
-  if (!Exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", error)) return nullptr;
+  // The file may come from anywhere: its schema's triggers and views may call no function with
+  // side effects, and nothing may change the file but ordinary statements.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // NORMAL: the journal is synced once before the file is changed and the file once after, the
+  // least that keeps a commit whole across a power cut; FULL's second sync of the journal
+  // would cost the day more than the history's whole work.
+  if (!Exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL", error)) {
+    return nullptr;
+  }
   Statement version(raw, "PRAGMA user_version");
   if (version.Step() != SQLITE_ROW) {
     error = ErrorOf(raw, version.Rc());

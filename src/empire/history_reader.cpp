@@ -99,6 +99,8 @@ History ReadHistory(const std::filesystem::path& file, std::int64_t afterDay) {
   // A pipe or a device would block the open or feed it endless bytes.
   if (!std::filesystem::is_regular_file(file, ec)) Fail(file, "not a regular file");
   h.exists = true;
+  // A file made but never written (a run stopped at once) is a history without a day.
+  if (std::filesystem::file_size(file, ec) == 0 && !ec) return h;
   Reader r(file);
   r.Exec("BEGIN");
   {

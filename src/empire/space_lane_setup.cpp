@@ -132,7 +132,12 @@ bool LoadSpaceLanes(LaneContext& context) {
     context.console.Status("{green}\xAF Finding the major space lanes...");
     ComputeSpaceLanes(context);
   }
-  return context.lanes.ReadLaneFile(context.workingDir);
+  if (context.lanes.ReadLaneFile(context.workingDir)) return true;
+  // There but not readable (no plain file, no access): said, as for the other module files.
+  platform::TextFile file;
+  ReportIoError(context.console, file.OpenRead(context.workingDir, navigation::kFedSpaceFile),
+                "opening " + std::string(navigation::kFedSpaceFile));
+  return false;
 }
 
 bool CheckSpecialPortFile(LaneContext& context) {

@@ -85,12 +85,12 @@ bool WorldView::InNeutralZone(std::int32_t s) const {
          sectors[static_cast<std::size_t>(s)].nebula == kNeutralZoneName;
 }
 
-WorldView ReadWorldView(const fs::path& moduleDir) {
+WorldView ReadWorldView(const fs::path& moduleDir, const fs::path& gameDir) {
   WorldView w;
-  std::string pathToTW;
+  std::string pathToTW = gameDir.string();
   const platform::DosPath ini = platform::ResolveDosPath(moduleDir, "GRAXIANS.INI");
   foundation::IniFile file;
-  if (file.IniOpen(ini.path, true)) {
+  if (pathToTW.empty() && file.IniOpen(ini.path, true)) {
     pathToTW = file.IniGetValue("GLOBAL", "PathToTW").substr(0, foundation::kPathToTWLength);
   }
   platform::StringOutput unused;

@@ -61,8 +61,10 @@ struct WorldError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the universe of the module directory `moduleDir` (GRAXIANS.INI's PathToTW names the
-// game's directory). Throws WorldError with the file and the fault.
-WorldView ReadWorldView(const std::filesystem::path& moduleDir);
+// Reads the universe of the module directory `moduleDir`: the game's directory is `gameDir`
+// when given, else the one GRAXIANS.INI's PathToTW names. Throws WorldError with the file
+// and the fault.
+WorldView ReadWorldView(const std::filesystem::path& moduleDir,
+                        const std::filesystem::path& gameDir = {});
 
 }  // namespace empire

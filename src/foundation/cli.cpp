@@ -92,7 +92,10 @@ std::string HelpText(const ProgramHelp& help) {
     s += OptionLine("    " + std::string(o.name) + "=N", o.description);
   }
   for (const TextOption& o : help.textOptions) {
-    s += OptionLine("    " + std::string(o.name) + "=" + std::string(o.valueName), o.description);
+    const std::string value(o.valueName);
+    const std::string shortForm =
+        o.shortName ? std::string("-") + o.shortName + " " + value + ", " : std::string("    ");
+    s += OptionLine(shortForm + std::string(o.name) + "=" + value, o.description);
   }
   s += OptionLine("/K, -K", "do not use the enhanced keyboard functions\n");
   s += OptionLine("/NOIDLE, -NOIDLE", "do not give up the processor while waiting for a key\n");
@@ -235,6 +238,16 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& argv, const 
           if (auto code = directory(option, j + 1 < a.size() ? a.substr(j + 1) : next())) {
             return code;
           }
+          break;
+        } else if (const auto text =
+                       std::find_if(help.textOptions.begin(), help.textOptions.end(),
+                                    [&](const TextOption& o) { return o.shortName == c; });
+                   text != help.textOptions.end()) {
+          auto given = j + 1 < a.size() ? std::optional<std::string>(a.substr(j + 1)) : next();
+          if (!given || given->empty()) {
+            return usage("option '" + option + "' needs " + std::string(text->valueName));
+          }
+          result.texts[std::string(text->name)] = *given;
           break;
         } else {
           return unknown(option);

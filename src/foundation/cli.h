@@ -37,6 +37,9 @@ struct TextOption {
   std::string_view valueName;  // "FILE", as the help shows it
   // The help lines after the option's name, each ended by "\n"; later lines indented.
   std::string_view description;
+  // Its one-letter form ('o' for "-o FILE"), taking the rest of the word or the next
+  // argument as -C does; 0 for none.
+  char shortName = 0;
 };
 
 struct ProgramHelp {

@@ -204,6 +204,10 @@ std::unique_ptr<Console> Console::ForStdout(ColourChoice choice) {
   auto sink = std::make_unique<platform::FdOutput>(1);
   auto console = std::make_unique<Console>(*sink, options);
   console->ownedSink_ = std::move(sink);
+  if (!terminal && !platform::SameOpenFile(1, 2)) {
+    console->ownedErrorSink_ = std::make_unique<platform::FdOutput>(2);
+    console->CopyErrorReportsTo(console->ownedErrorSink_.get());
+  }
   return console;
 }
 
@@ -215,6 +219,13 @@ void Console::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   for (unsigned char c : bytes) interpreter_.Feed(c);
   Refresh();
+  if (errorCopy_ != nullptr && bytes.find("**ERROR**") != std::string_view::npos) {
+    std::string plain;
+    for (const char c : StripAnsi(bytes)) {
+      if (c != '\r') plain += c;
+    }
+    errorCopy_->Write(plain);
+  }
 }
 
 void Console::ConsoleWriteLn(std::string_view text) {

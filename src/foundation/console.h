@@ -69,11 +69,15 @@ class Console : public platform::Output {
   Console& operator=(const Console&) = delete;
 
   // For the process's stdout: Terminal when it is a terminal, Plain otherwise; colour by
-  // `choice` (Auto: a terminal and NO_COLOR unset or empty); UTF-8 by the locale.
+  // `choice` (Auto: a terminal and NO_COLOR unset or empty); UTF-8 by the locale. Plain, the
+  // error reports go to stderr too, unless it is the same file.
   static std::unique_ptr<Console> ForStdout(ColourChoice choice);
 
   // ConsoleWrite: every byte through the interpreter.
   void Write(std::string_view bytes) override;
+  // An error report (a text holding "**ERROR**") written to the console goes to `sink` as
+  // well, as plain lines; nullptr: nowhere else.
+  void CopyErrorReportsTo(platform::Output* sink) { errorCopy_ = sink; }
   void ConsoleWrite(std::string_view text) { Write(text); }
   void ConsoleWriteLn(std::string_view text);
 
@@ -128,6 +132,8 @@ class Console : public platform::Output {
   RunLog log_;
   std::unique_ptr<platform::ScreenRenderer> renderer_;
   std::unique_ptr<platform::Output> ownedSink_;
+  std::unique_ptr<platform::Output> ownedErrorSink_;
+  platform::Output* errorCopy_ = nullptr;
   bool finished_ = false;
 };
 

@@ -14,28 +14,33 @@ struct ProgramName {
   unsigned bit;
 };
 
-constexpr std::array<ProgramName, 5> kProgramNames = {{
+constexpr std::array<ProgramName, 6> kProgramNames = {{
     {"graxians", kGraxians},
     {"graxinst", kGraxinst},
     {"graxunin", kGraxunin},
     {"graxturn", kGraxturn},
     {"graxcfg", kGraxcfg},
+    {"graxreport", kGraxreport},
 }};
 
-// In the order of the codes; within a code the rows for more programs first.
+// In the order of the codes; within a code the rows for more programs first, but for 99,
+// where each program's own meaning leads.
 constexpr ExitCode kTable[] = {
     {0, kGraxians, "the day was played, or today is not a day to run (then nothing was changed)"},
     {0, kGraxinst, "the empire is installed"},
     {0, kGraxunin, "the empire is removed"},
     {0, kGraxturn, "the empire traders' turns are reset"},
     {0, kGraxcfg, "the settings were saved, or the editor was left without saving"},
+    {0, kGraxreport, "the report was written"},
 
     {kFailureExit, kEngines,
      "the game configuration (TWCFIG.DAT) could not be read, or GRAXIANS_SEED or "
      "GRAXIANS_CLOCK could not be read (nothing was written)"},
-    {kFailureExit, kGraxians | kGraxinst | kGraxunin,
-     "an entry could not be appended to the daily journal (TWOPENG.DAT)"},
+    {kFailureExit, kEngines,
+     "the lock file GRAXGAME.LCK could not be made beside the game's files (nothing was done)"},
     {kFailureExit, kGraxians | kGraxinst, "the universe has more than 5000 sectors"},
+    {kFailureExit, kGraxunin | kGraxturn,
+     "the parameter file named with @ could not be opened (nothing was done)"},
     {kFailureExit, kGraxians,
      "GRAXIANS.DAT is missing, or names a home sector or corporation this universe does not "
      "have, or the universe no longer holds the empire: its corporation not in use, or no "
@@ -47,9 +52,12 @@ constexpr ExitCode kTable[] = {
      "be found; no nebula fits the empire"},
     {kFailureExit, kGraxunin, "neither GRAXIANS.DAT nor GRAXIANS.UI is there (nothing was done)"},
     {kFailureExit, kGraxcfg,
-     "the new GRAXIANS.INI could not be written (the previous settings stay in force), or "
-     "there is no usable terminal"},
-    {kFailureExit, kAllPrograms, "the output of --help or --version could not be written"},
+     "the new GRAXIANS.INI, or its lock file GRAXIANS.LCK, could not be written (the "
+     "previous settings stay in force), or there is no usable terminal"},
+    {kFailureExit, kGraxreport,
+     "the game's files or the module's cannot be read (missing, cut short, or a universe the "
+     "module cannot hold)"},
+    {kFailureExit, kEngines | kGraxcfg, "the output of --help or --version could not be written"},
 
     {kUsageExit, kAllPrograms,
      "a command line the program does not understand: a message on standard error, and "
@@ -58,38 +66,55 @@ constexpr ExitCode kTable[] = {
      "TWCORP.DAT (the corporations) could not be opened, read or written: an **ERROR** "
      "report, in the log too"},
 
+    {kHistoryDamagedExit, kGraxreport, "GRAXHIST.DB is there but damaged or not a history"},
     {host::kMessageExit, kEngines, "TWSMF.DAT (the messages) could not be opened, read or written"},
+    {kReportNotWrittenExit, kGraxreport, "the report could not be written"},
     {host::kPlanetExit, kEngines, "TWPLAN.DAT (the planets) could not be opened, read or written"},
     {host::kPortExit, kEngines, "TWPORT.DAT (the ports) could not be opened, read or written"},
     {host::kSectorExit, kEngines, "TWSECT.DAT (the sectors) could not be opened, read or written"},
     {host::kShipExit, kEngines, "TWSHIP.DAT (the ships) could not be opened, read or written"},
     {host::kUserExit, kEngines, "TWUSER.DAT (the traders) could not be opened, read or written"},
     {host::kJournalExit, kEngines,
-     "TWOPENG.DAT (the daily journal) could not be opened, read or written"},
+     "TWOPENG.DAT (the daily journal) could not be opened, read or written, an entry "
+     "appended included"},
 
+    {kExitGameAsked, kGraxians,
+     "the game asked for its files during the run: the day stopped between two traders, "
+     "every record whole, and gave them back; the next run carries on"},
+    {kExitNotRecorded, kGraxunin | kGraxturn,
+     "the work is done and kept; its log (GRAXIANS.LOG) could not be written"},
     {kExitNotRecorded, kGraxians,
      "the day was played (the work is done and kept); its history (GRAXHIST.DB), its "
      "bulletin or its log could not be written, or a damaged GRAXHIST.DB was set aside and "
      "a new one started"},
     {kExitNotRecorded, kGraxinst,
-     "the empire is installed; its season could not be started in the history (GRAXHIST.DB)"},
+     "the empire is installed; its season could not be started in the history (GRAXHIST.DB), "
+     "or its log (GRAXIANS.LOG) could not be written"},
     {kRunLockedExit, kEngines,
      "another program holds the lock: a program of THE GRAXIANS is at work in this module "
      "directory (GRAXIANS.LCK) or on the same game (GRAXGAME.LCK); nothing was done, run it "
      "again when the other one has ended"},
+    {kRunLockedExit, kEngines,
+     "another process (the game) has one of the game's files open, named on standard error "
+     "with the file; nothing was done"},
     {kRunLockedExit, kGraxcfg,
      "another program held the lock: a program of THE GRAXIANS was at work in this module "
-     "directory (GRAXIANS.LCK) as the editor saved; nothing was saved"},
+     "directory (GRAXIANS.LCK) as the editor saved, and the editor was then left without "
+     "saving; nothing was saved"},
     {kBackupFailedExit, kEngines,
-     "the backup into GRAXBACK (or a dry run's copy) could not be made; nothing was written"},
+     "the backup into GRAXBACK (or the copy of a dry run or a simulation) could not be made; "
+     "nothing was written"},
     {kUnableToContinueExit, kGraxians,
-     "the space lanes could not be prepared (FEDSPACE.DAT, 0&9PORTS.DAT or MAXHOPS.DAT could "
-     "not be written)"},
+     "the space lanes could not be prepared (FEDSPACE.DAT could not be read, or "
+     "FEDSPACE.DAT, 0&9PORTS.DAT or MAXHOPS.DAT could not be written)"},
     {kUnableToContinueExit, kGraxinst,
      "too few free records, or GRAXIANS.UI, GRAXIANS.DAT or a lane file could not be "
      "written: run graxunin to take back what was written"},
     {kUnableToContinueExit, kGraxunin,
      "the empire was removed, but a module file could not be deleted: delete it by hand"},
+    {kUnableToContinueExit, kEngines,
+     "the lock file GRAXIANS.LCK could not be made in the module directory (nothing was "
+     "done)"},
     {kRuntimeFailureExit, kEngines,
      "an unexpected failure inside the program, reported on standard error"},
 };

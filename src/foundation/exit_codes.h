@@ -15,9 +15,16 @@ namespace foundation {
 inline constexpr int kFailureExit = 1;
 // A command line the program does not understand; nothing was read or written.
 inline constexpr int kUsageExit = 2;
+// The report's own: the history is damaged, the page could not be written.
+inline constexpr int kHistoryDamagedExit = 3;
+inline constexpr int kReportNotWrittenExit = 4;
+// The game asked for its files during the run and the run gave them back early, at a point
+// where they are whole; the next run carries on.
+inline constexpr int kExitGameAsked = 95;
 // The work was done and is kept, but its record (the history, the log) could not be written.
 inline constexpr int kExitNotRecorded = 96;
-// Another program of the module holds the module directory's or the game's lock.
+// Another program of the module holds the module directory's or the game's lock, or another
+// process (the game) has one of the game's files open.
 inline constexpr int kRunLockedExit = 97;
 // The backup (or a dry run's copy) could not be made; nothing was written.
 inline constexpr int kBackupFailedExit = 98;
@@ -33,14 +40,15 @@ enum Programs : unsigned {
   kGraxunin = 1u << 2,
   kGraxturn = 1u << 3,
   kGraxcfg = 1u << 4,
+  kGraxreport = 1u << 5,
   kEngines = kGraxians | kGraxinst | kGraxunin | kGraxturn,
-  kAllPrograms = kEngines | kGraxcfg,
+  kAllPrograms = kEngines | kGraxcfg | kGraxreport,
 };
 
 // The bit of the program called `name` ("graxians"), 0 for a name that is none of them.
 unsigned ProgramBit(std::string_view name);
 // The names of the programs in `programs`, in the order graxians, graxinst, graxunin,
-// graxturn, graxcfg.
+// graxturn, graxcfg, graxreport.
 std::vector<std::string_view> ProgramNames(unsigned programs);
 
 // One row: a code and what it means for some programs. A code may have several rows, one

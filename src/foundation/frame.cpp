@@ -6,14 +6,19 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/dates.h"
 #include "foundation/banner.h"
+#include "foundation/exit_codes.h"
 #include "foundation/run_locks.h"
 #include "foundation/sound.h"
 #include "host/records.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "platform/io_error.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
@@ -41,8 +46,8 @@ std::string TwoDigits(int n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
-// The module directory: DIR of -C (relative to the working directory), or the working
-// directory. Nothing when it cannot be used (reported on err).
+}  // namespace
+
 std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
                                                      std::string_view program,
                                                      platform::Output& err) {
@@ -64,6 +69,54 @@ std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
   }
   return dir;
 }
+
+namespace {
+
+// Another program at work is 97; a lock file that cannot be made is the directory's own
+// failure, `failedExit`.
+void StopUnlessTaken(platform::RunLock::Result lock, int failedExit) {
+  if (lock == platform::RunLock::Result::Busy) platform::EndProgram(kRunLockedExit);
+  if (lock == platform::RunLock::Result::Failed) platform::EndProgram(failedExit);
+}
+
+// A quiet run's screen, error and alert lines in the order they were written: the screen and
+// the errors go to stderr when the run fails, the errors and the alerts (lines of the screen a
+// sysop must read anyway) when it succeeds.
+class QuietTranscript {
+ public:
+  platform::Output& Screen() { return screen_; }
+  platform::Output& Errors() { return errors_; }
+  platform::Output& Alerts() { return alerts_; }
+  std::string Text(bool failed) const {
+    std::string s;
+    for (const auto& [kind, text] : parts_) {
+      if (kind == Kind::Errors || (kind == Kind::Screen) == failed) s += text;
+    }
+    return s;
+  }
+
+ private:
+  enum class Kind { Screen, Errors, Alerts };
+  class Part : public platform::Output {
+   public:
+    Part(QuietTranscript& t, Kind kind) : t_(t), kind_(kind) {}
+    void Write(std::string_view bytes) override {
+      if (!t_.parts_.empty() && t_.parts_.back().first == kind_) {
+        t_.parts_.back().second.append(bytes);
+      } else {
+        t_.parts_.emplace_back(kind_, std::string(bytes));
+      }
+    }
+
+   private:
+    QuietTranscript& t_;
+    Kind kind_;
+  };
+  std::vector<std::pair<Kind, std::string>> parts_;
+  Part screen_{*this, Kind::Screen};
+  Part errors_{*this, Kind::Errors};
+  Part alerts_{*this, Kind::Alerts};
+};
 
 }  // namespace
 
@@ -141,13 +194,13 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
   try {
     SetUpDates(ctx.clock);
     ctx.exitHandlers.Install([&ctx] { ctx.console.Finish(); });
-    if (!locks.LockModule(program.name, ctx.workDir, errors)) platform::EndProgram(kRunLockedExit);
+    StopUnlessTaken(locks.LockModule(program.name, ctx.workDir, errors), kModuleLockFailedExit);
     ctx.environment = DetectEnvironment();
     // A log still open when the program ends any other way gets its footer here.
     ctx.exitHandlers.Install([&ctx] { ctx.console.CloseLog(); });
     if (program.readParameters) {
       ctx.parameters = ReadParameters(
-          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, ctx.console);
+          ctx.args, ctx.parameterDir.empty() ? ctx.workDir : ctx.parameterDir, errors);
     }
     ctx.timer.InitTimer();
     ctx.exitHandlers.Install([&ctx] { ctx.timer.RestoreTimer(); });
@@ -160,8 +213,15 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
     ctx.console.Log().SetANSIInLog(ctx.settings.ANSIInLog);
     ctx.files = std::make_unique<host::HostFiles>(ctx.workDir, ctx.settings.PathToTW, ctx.console,
                                                   ctx.clock);
-    if (!locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
-      platform::EndProgram(kRunLockedExit);
+    StopUnlessTaken(locks.LockGame(program.name, ctx.workDir, ctx.files->Directory(), errors),
+                    kGameLockFailedExit);
+    // A daily run on a day off writes nothing, so it leaves a running game alone.
+    if (ctx.guardGameFiles && (!program.dailyRun || ctx.settings.RunToday)) {
+      if (!ctx.guard.Take(program.name, ctx.workDir, ctx.files->Directory(), errors)) {
+        platform::EndProgram(kRunLockedExit);
+      }
+      // Before the log's footer: a run that stops any other way gives the files back too.
+      ctx.exitHandlers.Install([&ctx] { ctx.guard.Release(ctx.console); });
     }
     ctx.console.ClearScreen();
     ShowBanner(ctx.console, program.subtitle, ctx.environment, ctx.settings.EnableTimeSlices);
@@ -178,8 +238,12 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
         ctx.console.OpenLog(log, false, date, time);
       }
     }
+    if (!ctx.guard.WeakerCheckNote().empty()) {
+      ctx.console.WriteStatus(ctx.guard.WeakerCheckNote(), true, true);
+    }
 
     body(ctx);
+    ctx.guard.Release(ctx.console);
 
     ctx.ShowElapsedTime();
     if (ctx.settings.EnableLogging) ctx.console.CloseLog();
@@ -191,11 +255,19 @@ int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,
   } catch (const platform::ProgramExit& stop) {
     code = stop.code;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%.*s: run-time failure: %s\n", static_cast<int>(program.name.size()),
-                 program.name.data(), e.what());
+    errors.Write(std::string(program.name) + ": run-time failure: " + e.what() + "\n");
     code = kRuntimeFailureExit;
   }
   ctx.exitHandlers.RunAll();
+  // A failure ends with its own code; a run whose work stands says that its log lacks a part.
+  const int lost = ctx.console.Log().Failure();
+  if (lost != 0 && (code == 0 || code == kExitNotRecorded)) {
+    errors.Write(std::string(program.name) +
+                 ": the work is done and kept; its log could not be written: " +
+                 ctx.console.Log().Path().string() + ": [" + std::to_string(lost) + "] " +
+                 std::string(platform::IoErrorText(lost)) + "\n");
+    code = kExitNotRecorded;
+  }
   return code;
 }
 
@@ -222,16 +294,18 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   if (!workDir) return line.directory ? kUsageExit : 1;
 
   // Quiet: the screen is drawn as plain lines into memory, for a run that fails.
-  platform::StringOutput transcript;
+  QuietTranscript transcript;
   std::unique_ptr<Console> console =
-      line.quiet ? std::make_unique<Console>(transcript, ConsoleOptions{ConsoleMode::Plain, false,
-                                                                        platform::LocaleIsUtf8()})
-                 : Console::ForStdout(line.colour);
+      line.quiet
+          ? std::make_unique<Console>(transcript.Screen(), ConsoleOptions{ConsoleMode::Plain, false,
+                                                                          platform::LocaleIsUtf8()})
+          : Console::ForStdout(line.colour);
   EngineContext ctx(*workDir, line.args, *clock, *random, *console);
+  if (line.quiet) ctx.errors = &transcript.Errors();
   std::unique_ptr<Console> alerts;
   if (line.quiet) {
     alerts = std::make_unique<Console>(
-        err, ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
+        transcript.Alerts(), ConsoleOptions{ConsoleMode::Plain, false, platform::LocaleIsUtf8()});
     ctx.quietAlerts = alerts.get();
   }
   ctx.numbers = line.numbers;
@@ -241,7 +315,7 @@ int EngineMain(int argc, char** argv, const ProgramHelp& help,
   platform::ScriptedKeyboard noKeys;
   if (line.quiet && platform::IsTerminal(0)) ctx.SetKeyboard(&noKeys);
   const int code = run(ctx);
-  if (line.quiet && code != 0) err.Write(transcript.Text());
+  if (line.quiet) err.Write(transcript.Text(code != 0));
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "foundation/console.h"
 #include "foundation/environment.h"
 #include "foundation/exit_codes.h"
+#include "foundation/game_guard.h"
 #include "foundation/parameters.h"
 #include "foundation/settings.h"
 #include "foundation/timer.h"
@@ -82,12 +84,16 @@ struct EngineContext {
   Console& console;
   // Where a refusal before the screen is up goes (another program at work): stderr unless set.
   platform::Output* errors = nullptr;
+  // Whether the run leases the game's files; a dry run works on a copy nobody else opens.
+  bool guardGameFiles = true;
 
   ModuleSettings settings;
   Environment environment;
   ParameterTable parameters;
   // Created once the settings are read (it needs PathToTW); the game configuration is read.
   std::unique_ptr<host::HostFiles> files;
+  // The game's files held against the game itself from before the configuration is read.
+  GameGuard guard;
   Timer timer;
   std::uint64_t startReading = 0;
   ExitHandlers exitHandlers;
@@ -119,6 +125,12 @@ struct EngineContext {
   platform::Speaker* speaker_ = nullptr;
   std::unique_ptr<platform::Speaker> ownSpeaker_;
 };
+
+// The module directory: DIR of -C (relative to the working directory), or the working
+// directory. Nothing when it cannot be used (reported on err, naming `program`).
+std::optional<std::filesystem::path> ModuleDirectory(const CommandLine& line,
+                                                     std::string_view program,
+                                                     platform::Output& err);
 
 // Runs the program's body inside the frame and returns the exit code.
 int RunEngineFrame(const EngineProgram& program, EngineContext& ctx,

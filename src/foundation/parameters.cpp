@@ -41,7 +41,7 @@ Parameter MakeParameter(std::string_view text) {
 }
 
 ParameterTable ReadParameters(const std::vector<std::string>& args,
-                              const std::filesystem::path& workDir, platform::Output& out) {
+                              const std::filesystem::path& workDir, platform::Output& err) {
   ParameterTable table;
   table.HasArguments = !args.empty();
   for (const std::string& arg : args) {
@@ -51,9 +51,10 @@ ParameterTable ReadParameters(const std::vector<std::string>& args,
     // Found as DOS would find it; a bound on what is read: 20 entries need little of a file,
     // and a device such as /dev/zero never ends.
     std::string bytes;
-    if (platform::ReadDosText(workDir, name, kMaxParameterFileBytes, bytes) != 0) {
-      out.Write("Error opening parameter file: " + name + ".\r\n");
-      platform::EndProgram(0);
+    if (platform::ReadDosText(workDir, name, kMaxParameterFileBytes, bytes, true) != 0) {
+      // Nothing done for want of the file is a failure, not a run that went well.
+      err.Write("Error opening parameter file: " + name + ".\n");
+      platform::EndProgram(kFailureExit);
     }
     for (std::string line : platform::DosTextLines(bytes)) {
       line.resize(std::min(line.size(), kLineLength));

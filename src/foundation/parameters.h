@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/exit_codes.h"
+
 namespace platform {
 class Output;
 }
@@ -31,10 +33,10 @@ struct ParameterTable {
 Parameter MakeParameter(std::string_view text);
 
 // args are the command-line arguments without the program name. A parameter file that
-// cannot be opened writes "Error opening parameter file: <name>." to out and ends the
-// program with exit code 0 (platform::EndProgram). Relative file names are taken from
-// workDir.
+// cannot be opened writes "Error opening parameter file: <name>." to err (standard error)
+// and ends the program with kFailureExit (platform::EndProgram). Relative file names
+// are taken from workDir.
 ParameterTable ReadParameters(const std::vector<std::string>& args,
-                              const std::filesystem::path& workDir, platform::Output& out);
+                              const std::filesystem::path& workDir, platform::Output& err);
 
 }  // namespace foundation

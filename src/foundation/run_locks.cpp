@@ -8,12 +8,14 @@ namespace foundation {
 
 namespace {
 
-bool Take(platform::RunLock& lock, std::string_view program, const std::filesystem::path& file,
-          std::string_view what, platform::Output& err) {
+platform::RunLock::Result Take(platform::RunLock& lock, std::string_view program,
+                               const std::filesystem::path& file, std::string_view what,
+                               platform::Output& err) {
   const platform::RunLock::Result result = lock.Take(file);
-  if (result == platform::RunLock::Result::Taken) return true;
-  err.Write(LockRefusal(program, result, lock.Error(), file, what));
-  return false;
+  if (result != platform::RunLock::Result::Taken) {
+    err.Write(LockRefusal(program, result, lock.Error(), file, what));
+  }
+  return result;
 }
 
 }  // namespace
@@ -26,23 +28,27 @@ std::string LockRefusal(std::string_view program, platform::RunLock::Result resu
     line += ": another program of THE GRAXIANS is at work on " + std::string(what) + " (it holds " +
             file + "); nothing was done, try again when it has ended";
   } else {
-    line += ": cannot lock " + std::string(what) + ": " + file + ": [" + std::to_string(error) +
-            "] " + std::string(platform::IoErrorText(error)) + " Nothing was done";
+    line += ": cannot make the lock file of " + std::string(what) + ": " + file + ": [" +
+            std::to_string(error) + "] " + std::string(platform::IoErrorText(error)) +
+            " Nothing was done";
   }
   return line + "\n";
 }
 
-bool RunLocks::LockModule(std::string_view program, const std::filesystem::path& moduleDir,
-                          platform::Output& err) {
+platform::RunLock::Result RunLocks::LockModule(std::string_view program,
+                                               const std::filesystem::path& moduleDir,
+                                               platform::Output& err) {
   const std::filesystem::path file = platform::ResolveDosPath(moduleDir, kModuleLockName).path;
   return Take(module_, program, file, "this module directory", err);
 }
 
-bool RunLocks::LockGame(std::string_view program, const std::filesystem::path& moduleDir,
-                        std::string_view hostDirectory, platform::Output& err) {
+platform::RunLock::Result RunLocks::LockGame(std::string_view program,
+                                             const std::filesystem::path& moduleDir,
+                                             std::string_view hostDirectory,
+                                             platform::Output& err) {
   const platform::DosPath file =
       platform::ResolveDosPath(moduleDir, std::string(hostDirectory) + std::string(kGameLockName));
-  if (file.error == platform::kPathNotFound) return true;
+  if (file.error == platform::kPathNotFound) return platform::RunLock::Result::Taken;
   return Take(game_, program, file.path, "the game's files", err);
 }
 

@@ -16,21 +16,28 @@ class Output;
 
 namespace foundation {
 
+// Exit codes of a program whose lock file cannot be made: those of a file that cannot be
+// opened there (the game's directory as TWCFIG.DAT, the module directory as its own files).
+inline constexpr int kGameLockFailedExit = kFailureExit;
+inline constexpr int kModuleLockFailedExit = kUnableToContinueExit;
+
 inline constexpr std::string_view kModuleLockName = "GRAXIANS.LCK";
 // Beside the host files; a name of its own, as the game directory may be the module's.
 inline constexpr std::string_view kGameLockName = "GRAXGAME.LCK";
 
 class RunLocks {
  public:
-  // The module directory's lock. False, with the reason on `err` (one line naming `program`),
-  // when it is taken or cannot be made.
-  bool LockModule(std::string_view program, const std::filesystem::path& moduleDir,
-                  platform::Output& err);
-  // The game's lock in `hostDirectory` (PathToTW as the host layer uses it, from moduleDir).
-  // A game directory that is not there is not locked: reading its configuration fails and
-  // says why.
-  bool LockGame(std::string_view program, const std::filesystem::path& moduleDir,
-                std::string_view hostDirectory, platform::Output& err);
+  // The module directory's lock. Unless Taken, the reason is on `err` (one line naming
+  // `program`): Busy when another program holds it, Failed when its file cannot be made.
+  platform::RunLock::Result LockModule(std::string_view program,
+                                       const std::filesystem::path& moduleDir,
+                                       platform::Output& err);
+  // The game's lock in `hostDirectory` (PathToTW as the host layer uses it, from moduleDir),
+  // likewise. A game directory that is not there is not locked: reading its configuration
+  // fails and says why.
+  platform::RunLock::Result LockGame(std::string_view program,
+                                     const std::filesystem::path& moduleDir,
+                                     std::string_view hostDirectory, platform::Output& err);
   void Release();
 
  private:

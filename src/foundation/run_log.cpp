@@ -1,7 +1,12 @@
 #include "foundation/run_log.h"
 
+#include <cerrno>
+#include <utility>
+
 #include "base/colours.h"
 #include "foundation/console.h"
+#include "platform/io_error.h"
+#include "platform/plain_files.h"
 
 namespace foundation {
 
@@ -15,12 +20,24 @@ RunLog::~RunLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void RunLog::Failed(int error) {
+  if (failure_ == 0) failure_ = error;
+}
+
+std::FILE* RunLog::OpenFile(const std::filesystem::path& path, bool startNew) {
+  path_ = path;
+  int error = 0;
+  std::FILE* f = nullptr;
+  if (!startNew) f = platform::OpenRegularForWriting(path, true, &error);
+  if (f == nullptr) f = platform::OpenRegularForWriting(path, false, &error);
+  if (f == nullptr) Failed(error);
+  return f;
+}
+
 bool RunLog::Open(const std::filesystem::path& path, bool startNew, std::string_view dateText,
                   std::string_view timeText) {
   if (IsOpen()) return true;
-  std::FILE* f = nullptr;
-  if (!startNew) f = std::fopen(path.c_str(), "ab");
-  if (f == nullptr) f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = OpenFile(path, startNew);
   if (f == nullptr) return false;
   file_ = f;
   WriteHeader(dateText, timeText);
@@ -31,7 +48,7 @@ void RunLog::OpenHeld(const std::filesystem::path& path, std::string_view dateTe
                       std::string_view timeText) {
   if (IsOpen()) return;
   held_ = true;
-  heldPath_ = path;
+  path_ = path;
   heldText_.clear();
   WriteHeader(dateText, timeText);
 }
@@ -42,16 +59,10 @@ void RunLog::StartNew() {
 
 void RunLog::Release(bool startNew) {
   held_ = false;
-  std::FILE* f = nullptr;
-  if (!startNew) f = std::fopen(heldPath_.c_str(), "ab");
-  if (f == nullptr) f = std::fopen(heldPath_.c_str(), "wb");
-  file_ = f;
-  if (f != nullptr && !heldText_.empty()) {
-    std::fwrite(heldText_.data(), 1, heldText_.size(), f);
-    std::fflush(f);
-    std::clearerr(f);
-  }
+  file_ = OpenFile(path_, startNew);
+  const std::string held = std::move(heldText_);
   heldText_.clear();
+  if (file_ != nullptr && !held.empty()) Put(held);
 }
 
 void RunLog::WriteHeader(std::string_view dateText, std::string_view timeText) {
@@ -67,7 +78,7 @@ void RunLog::Close() {
   // Never started anew: this run's section follows the old log.
   if (held_) Release(false);
   if (file_ == nullptr) return;
-  std::fclose(file_);  // a failed close loses the tail; the run goes on
+  if (std::fclose(file_) != 0) Failed(platform::DosErrorFromErrno(errno, platform::IoOp::Close));
   file_ = nullptr;
 }
 
@@ -89,9 +100,13 @@ void RunLog::Write(std::string_view text, bool newline) {
     heldText_ += line;
     return;
   }
-  if (!line.empty()) {
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+  if (!line.empty()) Put(line);
+}
+
+void RunLog::Put(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
+      std::fflush(file_) != 0) {
+    Failed(platform::DosErrorFromErrno(errno, platform::IoOp::Write));
   }
   std::clearerr(file_);
 }

@@ -188,6 +188,7 @@ void IniFile::IniClose() {
   section_ = "GLOBAL";
   key_.clear();
   value_.clear();
+  text_.clear();
 }
 
 bool IniFile::IniIsSection(std::string_view line) {
@@ -205,6 +206,7 @@ bool IniFile::IniFindSection(std::string_view name) {
       section_ = std::string(name);
       key_.clear();
       value_.clear();
+      text_.clear();
       return true;
     }
   }
@@ -220,7 +222,10 @@ bool IniFile::IniFindKey(std::string_view key) {
     if (!line.empty() && line[0] == ';') continue;
     if (IniIsSection(line)) continue;
     key_ = std::string(key);
-    if (auto eq = upper.find('='); eq != std::string::npos) value_ = upper.substr(eq + 1);
+    if (auto eq = upper.find('='); eq != std::string::npos) {
+      value_ = upper.substr(eq + 1);
+      text_ = line.substr(eq + 1);
+    }
     return true;
   }
   return false;
@@ -240,6 +245,11 @@ std::string IniFile::IniGetValue(std::string_view section, std::string_view key)
   return TrimBlanks(value_);
 }
 
+std::string IniFile::IniGetText(std::string_view section, std::string_view key) {
+  if (IniGetValue(section, key).empty()) return {};
+  return TrimBlanks(text_);
+}
+
 IniWriter::~IniWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
@@ -247,9 +257,10 @@ IniWriter::~IniWriter() {
 bool IniWriter::IniCreate(const std::filesystem::path& name, const platform::FileAccess* like) {
   if (file_ != nullptr) IniClose();
   error_ = 0;
-  file_ = like != nullptr ? platform::CreateLike(name, *like) : std::fopen(name.c_str(), "wb");
+  // A new settings file is private: it holds the empire's password.
+  file_ = like != nullptr ? platform::CreateLike(name, *like) : platform::CreatePrivate(name);
+  if (file_ == nullptr) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   ok_ = file_ != nullptr;
-  if (!ok_) error_ = platform::DosErrorFromErrno(errno, platform::IoOp::Create);
   return ok_;
 }
 
@@ -327,7 +338,9 @@ bool ReadSettings(ModuleSettings& settings, const std::filesystem::path& workDir
         if constexpr (std::is_same_v<decltype(engine), std::nullptr_t>) {
           switch (kind) {
             case Kind::Path:
-              settings.PathToTW = Cut(v, kPathToTWLength);
+              // As written: reports name the directory as the sysop wrote it, and a
+              // directory is found in any case anyway.
+              settings.PathToTW = Cut(ini.IniGetText(section, key), kPathToTWLength);
               break;
             case Kind::Mode:
               if (!v.empty()) {

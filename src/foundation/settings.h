@@ -234,6 +234,8 @@ class IniFile {
   bool IniFindKey(std::string_view key);
   // The value of key in section (or after it), blanks trimmed; empty when not found.
   std::string IniGetValue(std::string_view section, std::string_view key);
+  // The same in the case it was written in (the value above is upper-cased).
+  std::string IniGetText(std::string_view section, std::string_view key);
   // Whether the key is there at all (with a value or without).
   bool IniHasKey(std::string_view section, std::string_view key);
 
@@ -248,13 +250,15 @@ class IniFile {
   std::string section_ = "GLOBAL";
   std::string key_;
   std::string value_;
+  std::string text_;  // value_ as written
 };
 
 // The writer side: CR LF lines.
 class IniWriter {
  public:
   ~IniWriter();
-  // With like, the new file gets its permissions and owner before anything is written.
+  // With like, the new file gets its permissions and owner before anything is written;
+  // without, it is private (mode 0600).
   bool IniCreate(const std::filesystem::path& name, const platform::FileAccess* like = nullptr);
   // An empty line, then "[" + name + "]".
   bool IniWriteSection(std::string_view name);

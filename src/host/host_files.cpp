@@ -77,8 +77,8 @@ struct HostFiles::Impl {
       : workingDir(std::move(wd)), directory(HostDirectory(pathToTW)), screen(out), clock(c) {
     for (std::size_t i = 0; i < kFiles.size(); ++i) {
       files[i].SetRecordSize(kFiles[i].recordSize);
-      images[i].ReportLostPagesAs(directory + kFiles[i].name, kFiles[i].recordSize,
-                                  kFiles[i].exitCode);
+      images[i].ReportLostPagesAs(platform::DosNameAsOnDisk(workingDir, directory + kFiles[i].name),
+                                  kFiles[i].recordSize, kFiles[i].exitCode);
     }
   }
 
@@ -97,6 +97,10 @@ struct HostFiles::Impl {
   std::function<void()> timeSlice;
 
   std::string FileName(HostFile f) const { return directory + kFiles[Index(f)].name; }
+  // The name a report gives the file: as the disk spells it, not as the setting was read.
+  std::string ReportName(HostFile f) const {
+    return platform::DosNameAsOnDisk(workingDir, FileName(f));
+  }
   std::size_t RecordSize(HostFile f) const { return kFiles[Index(f)].recordSize; }
 
   // Reports `error` for `operation` and ends the program with `code`.
@@ -164,11 +168,11 @@ struct HostFiles::Impl {
     if (n < 0) Negative(T::kRead, n);
     platform::RecordFile& file = files[Index(T::kFile)];
     auto seeking = [&](int e) {
-      Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + FileName(T::kFile),
+      Fail(e, "SEEKING During READ, Record #" + std::to_string(n) + ", " + ReportName(T::kFile),
            T::kExit, self);
     };
     auto reading = [&](int e) {
-      Fail(e, "READING Record #" + std::to_string(n) + ", " + FileName(T::kFile), T::kExit, self);
+      Fail(e, "READING Record #" + std::to_string(n) + ", " + ReportName(T::kFile), T::kExit, self);
     };
     const FileImage* image = Image(T::kFile);
     if (image != nullptr && file.IsOpen()) {
@@ -196,7 +200,7 @@ struct HostFiles::Impl {
     if (int e = file.Seek(n)) {
       Fail(e,
            (alien ? "SEEKING During WRITE, Record # " : "SEEKING During WRITE, Record #") +
-               std::to_string(n) + ", " + FileName(T::kFile),
+               std::to_string(n) + ", " + ReportName(T::kFile),
            T::kExit, self);
     }
     std::array<std::uint8_t, R::kSize> bytes;
@@ -204,8 +208,8 @@ struct HostFiles::Impl {
     if (int e = file.Write(bytes)) {
       WriteFailed(T::kFile);
       Fail(e,
-           alien ? "WRITING " + FileName(T::kFile)
-                 : "WRITING Record #" + std::to_string(n) + ", " + FileName(T::kFile),
+           alien ? "WRITING " + ReportName(T::kFile)
+                 : "WRITING Record #" + std::to_string(n) + ", " + ReportName(T::kFile),
            T::kExit, self);
     }
     Stored(T::kFile, n);
@@ -249,7 +253,7 @@ struct HostFiles::Impl {
   void Open(HostFiles& self, HostFile f) {
     Forget(f);
     if (int e = files[Index(f)].Open(workingDir, FileName(f))) {
-      Fail(e, "OPENING " + FileName(f), kFiles[Index(f)].exitCode, self);
+      Fail(e, "OPENING " + ReportName(f), kFiles[Index(f)].exitCode, self);
     }
     Load(f);
   }
@@ -261,7 +265,7 @@ struct HostFiles::Impl {
     const int synced = file.Sync();
     const int closed = file.Close();
     if (const int e = closed != 0 ? closed : synced) {
-      Fail(e, "CLOSING " + FileName(f), kFiles[Index(f)].exitCode, self);
+      Fail(e, "CLOSING " + ReportName(f), kFiles[Index(f)].exitCode, self);
     }
   }
 
@@ -328,13 +332,13 @@ bool HostFiles::ReadConfig() {
   platform::RecordFile file(GameConfigRecord::kSize);
   if (int e = file.Open(m.workingDir, name)) {
     m.pending = e;
-    CheckIo("Opening " + name);
+    CheckIo("Opening " + platform::DosNameAsOnDisk(m.workingDir, name));
     return false;
   }
   std::array<std::uint8_t, GameConfigRecord::kSize> bytes;
   if (int e = file.Read(bytes)) {
     m.pending = e;
-    CheckIo("Reading " + name);
+    CheckIo("Reading " + platform::DosNameAsOnDisk(m.workingDir, name));
     return false;
   }
   file.Close();  // nothing of the configuration can be lost by a failed close
@@ -362,7 +366,7 @@ bool HostFiles::WriteConfig() {
   // write cannot leave the universe without its configuration.
   if (int e = file.OpenOrCreate(m.workingDir, name)) {
     m.pending = e;
-    CheckIo("Creating " + name);
+    CheckIo("Creating " + platform::DosNameAsOnDisk(m.workingDir, name));
     return false;
   }
   std::array<std::uint8_t, GameConfigRecord::kSize> bytes;
@@ -372,7 +376,7 @@ bool HostFiles::WriteConfig() {
   if (e == 0) e = file.Sync();
   if (e) {
     m.pending = e;
-    CheckIo("Writing " + name);
+    CheckIo("Writing " + platform::DosNameAsOnDisk(m.workingDir, name));
     return false;
   }
   return file.Close() == 0;
@@ -418,7 +422,7 @@ void HostFiles::OpenMessages() {
       return;
     }
   }
-  if (e) m.Fail(e, "OPENING " + name, kMessageExit, *this);
+  if (e) m.Fail(e, "OPENING " + m.ReportName(HostFile::Messages), kMessageExit, *this);
 }
 
 void HostFiles::OpenJournal() {
@@ -427,7 +431,7 @@ void HostFiles::OpenJournal() {
   const std::string name = m.FileName(HostFile::Journal);
   int e = file.Open(m.workingDir, name);
   if (e == platform::kFileNotFound) e = file.Create(m.workingDir, name);
-  if (e) m.Fail(e, "OPENING " + name, kJournalExit, *this);
+  if (e) m.Fail(e, "OPENING " + m.ReportName(HostFile::Journal), kJournalExit, *this);
 }
 
 void HostFiles::CloseUsers() {
@@ -573,7 +577,7 @@ std::int32_t HostFiles::FindEmptyMessage() {
   Impl& m = *impl_;
   if (int e = m.files[Index(HostFile::Messages)].Reopen()) {
     m.Forget(HostFile::Messages);  // the file is closed now
-    m.Fail(e, "RESETTING " + m.FileName(HostFile::Messages) + " in FindEmptyMessage()",
+    m.Fail(e, "RESETTING " + m.ReportName(HostFile::Messages) + " in FindEmptyMessage()",
            kMessageExit, *this);
   }
   return ForEach<MessageRecord>(
@@ -588,7 +592,7 @@ void HostFiles::AddMessage(const MessageRecord& rec) {
     return;
   }
   platform::RecordFile& file = m.files[Index(HostFile::Messages)];
-  const std::string name = m.FileName(HostFile::Messages);
+  const std::string name = m.ReportName(HostFile::Messages);
   const std::int32_t end = RecordCount(HostFile::Messages);
   if (int e = file.Seek(end)) {
     m.Fail(e, "SEEKING During WRITE, End Of File, " + name, kMessageExit, *this);
@@ -605,11 +609,11 @@ void HostFiles::AddMessage(const MessageRecord& rec) {
 void HostFiles::AppendJournal(std::string_view text) {
   Impl& m = *impl_;
   platform::RecordFile& file = m.files[Index(HostFile::Journal)];
-  const std::string name = m.FileName(HostFile::Journal);
+  const std::string name = m.ReportName(HostFile::Journal);
   const std::int32_t n = RecordCount(HostFile::Journal);
   if (int e = file.Seek(n)) {
     m.Fail(e, "SEEKING During WRITE, Record #" + std::to_string(n) + ", " + name,
-           kJournalAppendExit, *this);
+           kJournalExit, *this);
   }
   JournalRecord entry{};
   entry.Text.Set(text.substr(0, kMaxJournalText));
@@ -620,7 +624,7 @@ void HostFiles::AppendJournal(std::string_view text) {
   if (int e = file.Write(bytes)) {
     std::int64_t after = n;
     if (file.Size(after) != 0) after = n;
-    m.Fail(e, "WRITING Record #" + std::to_string(after) + ", " + name, kJournalAppendExit, *this);
+    m.Fail(e, "WRITING Record #" + std::to_string(after) + ", " + name, kJournalExit, *this);
   }
 }
 

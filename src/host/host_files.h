@@ -43,7 +43,6 @@ inline constexpr int kPortExit = 6;
 inline constexpr int kCorpExit = 2;
 inline constexpr int kMessageExit = 4;
 inline constexpr int kJournalExit = 11;
-inline constexpr int kJournalAppendExit = 1;
 inline constexpr int kNegativeRecordExit = 1;
 
 enum class HostFile { Users, Ships, Messages, Planets, Corps, Ports, Sectors, Journal };

@@ -174,7 +174,9 @@ std::int32_t CreateHomePlanet(InstallContext& in, std::string_view name, std::in
        .qCannonAtmosphere = 100,
        .citadelLevel = level,
        .citadelDaysLeft = InitialCitadelDays(type, level),
-       .shields = static_cast<std::int16_t>(settings.InitialPlanetShieldLevel & 0xFFFF),
+       // A signed 16-bit field: a larger level is held at its largest, never wrapped negative.
+       .shields = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+           settings.InitialPlanetShieldLevel, 0, std::numeric_limits<std::int16_t>::max())),
        .u138 = 50,
        .interdictor = 1});
   p.CreatorName.Set(kCouncilName);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_leases.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -75,13 +77,34 @@ bool IsDirectory(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Opens `path` without waiting (the open of a pipe waits for its other end, for ever when there
+// is none) and keeps it only when it is a regular file. The descriptor, or -1 with the error
+// number in `error`.
+int OpenPlainFile(const fs::path& path, int flags, IoOp op, int& error) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // ENXIO: a pipe that nobody reads, no plain file either.
+    error = errno == ENXIO ? kAccessDenied : DosErrorFromErrno(errno, op);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  const int kept = ::fcntl(fd, F_GETFL);
+  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
+  return fd;
+}
+
 // Injected faults, for tests only.
 std::vector<IoFault>& Faults() {
   static std::vector<IoFault> faults;
   return faults;
 }
 
-int InjectedFault(IoOp op, const fs::path& path) {
+int InjectedFault(IoOp op, const fs::path& path, std::size_t* written = nullptr) {
   auto& faults = Faults();
   if (faults.empty()) return 0;
   const std::string name = path.filename().string();
@@ -92,6 +115,7 @@ int InjectedFault(IoOp op, const fs::path& path) {
       continue;
     }
     const int error = it->error;
+    if (written != nullptr) *written = std::min(*written, it->written);
     if (it->count > 0 && --it->count == 0) faults.erase(it);
     return error;
   }
@@ -172,6 +196,38 @@ DosPath ResolveDosPath(const fs::path& base, std::string_view name) {
   return {current, IsDirectory(current) ? 0 : kPathNotFound};
 }
 
+std::string DosNameAsOnDisk(const fs::path& base, std::string_view name) {
+  const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
+  fs::path current = absolute ? fs::path("/") : base;
+  bool found = true;  // every name so far is on the disk
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+    const std::string_view part = name.substr(start, i - start);
+    if (!part.empty()) {
+      std::string shown(part);
+      if (found && part != "." && part != "..") {
+        const fs::path exact = current / shown;
+        if (Exists(exact)) {
+          current = exact;
+        } else if (auto entry = FindIgnoringCase(current, part)) {
+          current = *entry;
+          shown = entry->filename().string();
+        } else {
+          found = false;
+        }
+      } else if (found) {
+        current /= shown;
+      }
+      out += shown;
+    }
+    if (i < name.size()) out += name[i];
+    start = i + 1;
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 RecordFile::~RecordFile() {
@@ -215,7 +271,7 @@ int RecordFile::OpenResolved(const fs::path& base, std::string_view name, int fl
   if (int e = InjectedError(op, path_)) return e;
   if (resolved.error == kPathNotFound) return kPathNotFound;
   if (resolved.error == kFileNotFound && mustExist) return kFileNotFound;
-  int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = OpenFile(path_, flags, 0666);
   if (fd < 0) return DosErrorFromErrno(errno, op);
   fd_ = fd;
   written_ = false;
@@ -243,7 +299,7 @@ int RecordFile::Reopen() {
   }
   position_ = 0;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
-  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = OpenFile(path_, O_RDWR);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   fd_ = fd;
   written_ = false;
@@ -289,18 +345,33 @@ int RecordFile::Read(std::span<std::uint8_t> record) {
 
 int RecordFile::Write(std::span<const std::uint8_t> record) {
   if (fd_ < 0) return kFileNotOpen;
-  if (int e = InjectedError(IoOp::Write, path_)) return e;
+  std::size_t limit = record.size();  // the bytes before an injected full disk
+  const int injected = detail::ioFaultsArmed ? InjectedFault(IoOp::Write, path_, &limit) : 0;
+  if (injected != 0 && limit == 0) return injected;
   const auto offset = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
   std::size_t done = 0;
-  while (done < record.size()) {
-    ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done,
-                         offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, IoOp::Write);
+  int error = 0;
+  while (done < limit) {
+    ssize_t n =
+        ::pwrite(fd_, record.data() + done, limit - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? DosErrorFromErrno(errno, IoOp::Write) : kDiskWriteError;
+      break;
     }
-    if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
+  }
+  if (error == 0) error = injected;
+  if (error != 0) {
+    // A record the file now ends inside of was appended in part: the game would read the
+    // file's tail as a record of its own, so the file goes back to its last whole record.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && st.st_size > offset &&
+        st.st_size < offset + static_cast<off_t>(record.size())) {
+      static_cast<void>(::ftruncate(fd_, offset));
+    }
+    written_ = true;
+    return error;
   }
   ++position_;
   written_ = true;
@@ -375,14 +446,16 @@ void RecordFile::SyncTogether(std::span<RecordFile* const> files) {
 
 namespace {
 
-int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text) {
+int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text, bool anyKind) {
   text.clear();
   if (int e = InjectedError(IoOp::Open, resolved.path)) return e;
   if (resolved.error) return resolved.error;
   // Linux opens a directory for reading; as a text file it is one that cannot be opened.
   if (IsDirectory(resolved.path)) return DosErrorFromErrno(EISDIR, IoOp::Open);
-  int fd = ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  const int fd = anyKind ? ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC)
+                         : OpenPlainFile(resolved.path, O_RDONLY, IoOp::Open, error);
+  if (fd < 0) return anyKind ? DosErrorFromErrno(errno, IoOp::Open) : error;
   if (int e = InjectedError(IoOp::Read, resolved.path)) {
     ::close(fd);
     return e;
@@ -408,8 +481,8 @@ int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& tex
 }  // namespace
 
 int ReadDosText(const fs::path& base, std::string_view name, std::size_t maxBytes,
-                std::string& text) {
-  return ReadResolved(ResolveDosPath(base, name), maxBytes, text);
+                std::string& text, bool anyKind) {
+  return ReadResolved(ResolveDosPath(base, name), maxBytes, text, anyKind);
 }
 
 std::vector<std::string> DosTextLines(std::string_view text) {
@@ -440,7 +513,7 @@ int TextFile::OpenRead(const fs::path& base, std::string_view name) {
   path_ = resolved.path;
   // The module's text files hold some hundred kilobytes at most.
   constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
-  if (int e = ReadResolved(resolved, kMaxTextBytes, text_)) return e;
+  if (int e = ReadResolved(resolved, kMaxTextBytes, text_, false)) return e;
   next_ = 0;
   reading_ = true;
   return 0;
@@ -453,8 +526,9 @@ int TextFile::Create(const fs::path& base, std::string_view name) {
   path_ = resolved.path;
   if (int e = InjectedError(IoOp::Create, path_)) return e;
   if (resolved.error == kPathNotFound) return kPathNotFound;
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
+  int error = 0;
+  const int fd = OpenPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC, IoOp::Create, error);
+  if (fd < 0) return error;
   fd_ = fd;
   Wrote();
   return 0;
@@ -467,8 +541,9 @@ int TextFile::OpenAppend(const fs::path& base, std::string_view name) {
   path_ = resolved.path;
   if (int e = InjectedError(IoOp::Open, path_)) return e;
   if (resolved.error) return resolved.error;
-  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  const int fd = OpenPlainFile(path_, O_WRONLY | O_APPEND, IoOp::Open, error);
+  if (fd < 0) return error;
   fd_ = fd;
   return 0;
 }
@@ -508,15 +583,25 @@ bool TextFile::ReadLine(std::string& line) {
 int TextFile::Write(std::string_view text) {
   if (fd_ < 0) return reading_ ? 105 : kFileNotOpen;
   if (int e = InjectedError(IoOp::Write, replaces_.empty() ? path_ : replaces_)) return e;
+  // A text file is only ever written at its end.
+  struct stat before;
+  const bool sized = ::fstat(fd_, &before) == 0;
   std::size_t done = 0;
+  int error = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, IoOp::Write);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? DosErrorFromErrno(errno, IoOp::Write) : kDiskWriteError;
+      break;
     }
-    if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
+  }
+  if (error != 0) {
+    // Part of a line (a full disk) would be read as a line of its own: GRAXIANS.UI would give
+    // a sector a name cut short.
+    if (done > 0 && sized) static_cast<void>(::ftruncate(fd_, before.st_size));
+    return error;
   }
   Wrote();
   return 0;
@@ -542,8 +627,9 @@ int TextFile::CreateReplacement(const fs::path& base, std::string_view name) {
   if (target.error == kPathNotFound) return kPathNotFound;
   struct stat old;
   const bool replacing = ::stat(replaces_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Create);
+  int error = 0;
+  const int fd = OpenPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC, IoOp::Create, error);
+  if (fd < 0) return error;
   // The file it replaces may hold what only its owner may read.
   if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
     const int e = DosErrorFromErrno(errno, IoOp::Create);
@@ -630,18 +716,20 @@ int RenameDosFile(const fs::path& base, std::string_view from, std::string_view 
 
 namespace {
 
-// Copies what remains of `in` into `out`: in the kernel where it can (no pass through this
-// process's memory), else through a buffer. `to` names the copy for injected faults; without
-// it none is asked for (another thread's copy: the fault table is this thread's).
+// Copies all of `in` into `out`: in the kernel where it can (no pass through this process's
+// memory), else through a buffer. By offset: the source may share its open, and so its
+// position, with the run's own handles of the file. `to` names the copy for injected faults;
+// without it none is asked for (another thread's copy: the fault table is this thread's).
 int CopyBytes(int in, int out, const fs::path* to) {
   bool inKernel = true;
   char buffer[65536];
+  off_t offset = 0;
   for (;;) {
     if (to != nullptr) {
       if (int e = InjectedError(IoOp::Write, *to)) return e;
     }
     if (inKernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+      const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, std::size_t{1} << 30, 0);
       if (n > 0) continue;
       if (n == 0) return 0;
       if (errno == EINTR) continue;
@@ -652,10 +740,11 @@ int CopyBytes(int in, int out, const fs::path* to) {
       }
       inKernel = false;
     }
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    const ssize_t n = ::pread(in, buffer, sizeof buffer, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosErrorFromErrno(errno, IoOp::Read);
     if (n == 0) return 0;
+    offset += n;
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
@@ -675,7 +764,7 @@ struct Copy {
 
 int StartCopy(const fs::path& from, const fs::path& to, Copy& c) {
   if (int e = InjectedError(IoOp::Open, from)) return e;
-  c.in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  c.in = OpenFile(from, O_RDONLY);
   if (c.in < 0) return DosErrorFromErrno(errno, IoOp::Open);
   if (::fstat(c.in, &c.st) != 0 || !S_ISREG(c.st.st_mode)) return kAccessDenied;
   if (int e = InjectedError(IoOp::Create, to)) return e;
@@ -757,7 +846,7 @@ int CopyFilesTo(std::span<const FileCopy> copies, CopyFlush flush, std::size_t& 
 
 int SyncFile(const fs::path& file) {
   if (int e = InjectedError(IoOp::Sync, file)) return e;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenFile(file, O_RDONLY);
   if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
   int error = 0;
   while (::fdatasync(fd) != 0) {

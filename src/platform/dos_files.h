@@ -25,6 +25,10 @@ struct DosPath {
 // name in the resolved directory, which is the name a creating operation gives it.
 DosPath ResolveDosPath(const std::filesystem::path& base, std::string_view name);
 
+// `name` for a report: each directory and file name as the disk spells it where an entry of
+// that name (in any case) exists, the rest as written; separators as written.
+std::string DosNameAsOnDisk(const std::filesystem::path& base, std::string_view name);
+
 // A file of fixed-size records, opened for reading and writing, with a record position.
 // Every write goes straight to the file.
 class RecordFile {
@@ -53,7 +57,10 @@ class RecordFile {
   int Seek(std::int64_t record);
   std::int64_t Position() const { return position_; }
   // Transfers exactly one record at the position and moves past it. A record beyond the end
-  // of the file is a read error (100); a short write is a write error (101).
+  // of the file is a read error (100). A write that the system takes in parts goes on with
+  // what remains; one that fails part of the way (a full disk) is a write error, and a record
+  // it left cut short at the end of the file is cut off again, so that the file still ends
+  // with a whole record.
   int Read(std::span<std::uint8_t> record);
   int Write(std::span<const std::uint8_t> record);
   // Whole records in the file.
@@ -81,17 +88,20 @@ class RecordFile {
   std::filesystem::path path_;
 };
 
-// A small module text file read whole: at most `maxBytes` (a device named by mistake must not
-// be read until memory runs out), cut at its first Ctrl-Z as DOS ends a text. 0 or the error
-// number; a directory of that name is a file that cannot be opened.
+// A small module text file read whole: at most `maxBytes`, cut at its first Ctrl-Z as DOS ends
+// a text. 0 or the error number. Unless `anyKind`, only a regular file is read: a pipe, a
+// device or a directory of that name is a file that cannot be opened (a pipe would hold the
+// program for ever). With `anyKind` (a file the operator names himself, such as a parameter
+// file) the bound keeps a device such as /dev/zero from being read until memory runs out.
 int ReadDosText(const std::filesystem::path& base, std::string_view name, std::size_t maxBytes,
-                std::string& text);
+                std::string& text, bool anyKind = false);
 // The lines of such a text: LF ends a line, a CR in front of it is dropped, and the text after
 // the last LF is the last line.
 std::vector<std::string> DosTextLines(std::string_view text);
 
 // A module text file: lines end in CR LF when written; CR LF, LF or CR end a line when read,
-// and a Ctrl-Z ends the text.
+// and a Ctrl-Z ends the text. Only a regular file is opened, read or written: anything else
+// under the name (a pipe, a device) is a file that cannot be opened.
 class TextFile {
  public:
   TextFile() = default;
@@ -121,6 +131,8 @@ class TextFile {
   // False at the end of the text.
   bool ReadLine(std::string& line);
   bool AtEnd() const;
+  // A write that fails part of the way (a full disk) takes back what it wrote: the file ends
+  // as before it, never with part of a line.
   int Write(std::string_view text);
   int WriteLine(std::string_view text);
   // What was written so far goes to the disk.
@@ -180,13 +192,15 @@ int SyncDirectory(const std::filesystem::path& dir);
 
 // Test seam: makes file operations fail on purpose. A fault matches operations of its kind
 // on files whose name equals `file` in any case (empty: every file); it lets `skip` of them
-// pass, then fails the next `count` (negative: all) with `error`.
+// pass, then fails the next `count` (negative: all) with `error`. A failing record or text
+// write first puts `written` of its bytes on the file, as a disk that fills up part of the way.
 struct IoFault {
   IoOp op = IoOp::Write;
   std::string file;
   int skip = 0;
   int count = 1;
   int error = kDiskWriteError;
+  std::size_t written = 0;
 };
 void InjectIoFault(IoFault fault);
 void ClearIoFaults();

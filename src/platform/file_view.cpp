@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/file_leases.h"
+
 namespace platform {
 
 namespace {
@@ -160,7 +162,7 @@ void FileView::Deregister() {
 
 bool FileView::Map(const std::filesystem::path& path, std::uint64_t room) {
   Unmap();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenFile(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

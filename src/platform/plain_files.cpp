@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/io_error.h"
+
 namespace platform {
 
 FileKind KindOf(const std::filesystem::path& name, FileAccess* access) {
@@ -36,10 +38,42 @@ std::FILE* OpenRegularForReading(const std::filesystem::path& name) {
   return f;
 }
 
+std::FILE* OpenRegularForWriting(const std::filesystem::path& name, bool append, int* error) {
+  const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  const int fd = ::open(name.c_str(), flags, 0666);
+  if (fd < 0) {
+    // ENXIO: a pipe that nobody reads.
+    *error = errno == ENXIO ? kAccessDenied : DosErrorFromErrno(errno, IoOp::Create);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *error = kAccessDenied;
+    return nullptr;
+  }
+  const int kept = ::fcntl(fd, F_GETFL);
+  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, append ? "ab" : "wb");
+  if (f == nullptr) {
+    *error = DosErrorFromErrno(errno, IoOp::Create);
+    ::close(fd);
+  }
+  return f;
+}
+
 std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like) {
   // Owner-only until the old access is in place: the file may hold a password.
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return nullptr;
+  }
+  const int kept = ::fcntl(fd, F_GETFL);
+  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
   // Another owner is for root only, and a group only for its members; failing both, the
   // file stays the creator's. The mode comes after: a change of owner clears set-id bits.
   if (::fchown(fd, static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group)) != 0) {
@@ -48,6 +82,25 @@ std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like)
   }
   // A file that was already there (and not ours to change) keeps its own mode.
   const int moded = ::fchmod(fd, static_cast<mode_t>(like.permissions));
+  static_cast<void>(moded);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
+std::FILE* CreatePrivate(const std::filesystem::path& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return nullptr;
+  }
+  const int kept = ::fcntl(fd, F_GETFL);
+  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
+  // A file of that name that was already there keeps no wider mode.
+  const int moded = ::fchmod(fd, 0600);
   static_cast<void>(moded);
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) ::close(fd);

@@ -24,6 +24,22 @@ RunLock::Result RunLock::Take(const std::filesystem::path& file) {
     error_ = DosErrorFromErrno(errno, IoOp::Create);
     return Result::Failed;
   }
+  return Lock(fd);
+}
+
+RunLock::Result RunLock::TakeIfThere(const std::filesystem::path& file) {
+  Release();
+  error_ = 0;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && errno == ENOENT) return Result::Taken;
+  if (fd < 0) {
+    error_ = DosErrorFromErrno(errno, IoOp::Open);
+    return Result::Failed;
+  }
+  return Lock(fd);
+}
+
+RunLock::Result RunLock::Lock(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

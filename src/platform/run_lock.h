@@ -19,11 +19,16 @@ class RunLock {
   // the lock, in this process or another. Failed: the file could not be opened or is no
   // regular file; Error() gives the DOS error number.
   Result Take(const std::filesystem::path& file);
+  // The same without making the file: a lock file that is not there is one nobody holds
+  // (Taken, with nothing held), so that a program that only reads creates nothing.
+  Result TakeIfThere(const std::filesystem::path& file);
   void Release();
   bool Held() const { return fd_ >= 0; }
   int Error() const { return error_; }
 
  private:
+  Result Lock(int fd);
+
   int fd_ = -1;
   int error_ = 0;
 };

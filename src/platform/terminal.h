@@ -40,6 +40,8 @@ class FdOutput : public Output {
 // Whether descriptor fd is a terminal, and whether the locale's character set is UTF-8
 // (the locale is taken from the environment on the first call).
 bool IsTerminal(int fd);
+// Both descriptors write to the same file (as after "2>&1").
+bool SameOpenFile(int a, int b);
 bool LocaleIsUtf8();
 // The terminal's size in rows and columns; false when fd is no terminal.
 bool TerminalSize(int fd, int& rows, int& columns);

@@ -83,7 +83,8 @@ std::string Stamp(const platform::DateTime& t) {
 std::string ReportHelpText() {
   return "Usage: graxreport [OPTION]...\n"
          "Writes the season report of THE GRAXIANS: the headline, the territory map, the\n"
-         "season's charts and tables, as one HTML page that needs no network and no script.\n"
+         "season's charts and tables, as one HTML page that needs no network and no\n"
+         "script.\n"
          "\n"
          "  -h, --help              show this help and exit\n"
          "      --version           show the version and exit\n"
@@ -95,11 +96,10 @@ std::string ReportHelpText() {
          "                          module directory; - for standard output)\n"
          "      --text              the headline and the tables as text on standard output\n"
          "\n"
-         "It only reads: the game's files, GRAXIANS.DAT, FEDSPACE.DAT and GRAXHIST.DB, which\n"
-         "it opens read-only, so it can run while the game or graxians works.\n"
-         "Exit codes: 0 written; 1 the game's files cannot be read; 2 a command line it does\n"
-         "not understand; 3 GRAXHIST.DB is damaged or not a history; 4 the report cannot be\n"
-         "written.\n";
+         "It only reads: the game's files, GRAXIANS.DAT, FEDSPACE.DAT and GRAXHIST.DB,\n"
+         "which it opens read-only, so it can run while the game or graxians works.\n"
+         "\n" +
+         foundation::ExitCodeHelp("graxreport");
 }
 
 int RunReport(ReportContext& ctx) {

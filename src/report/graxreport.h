@@ -5,15 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/exit_codes.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 
 namespace report {
 
-// Exit codes besides 0 (written) and 2 (a command line it does not understand).
-inline constexpr int kWorldExit = 1;    // the game's or the module's files cannot be read
-inline constexpr int kHistoryExit = 3;  // GRAXHIST.DB is there but cannot be read
-inline constexpr int kWriteExit = 4;    // the report cannot be written
+// The report's exit codes besides 0 and 2, by what they mean here.
+inline constexpr int kWorldExit = foundation::kFailureExit;
+inline constexpr int kHistoryExit = foundation::kHistoryDamagedExit;
+inline constexpr int kWriteExit = foundation::kReportNotWrittenExit;
 
 struct ReportContext {
   std::filesystem::path workDir;  // where the program was started

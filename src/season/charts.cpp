@@ -10,7 +10,7 @@ namespace season {
 namespace {
 
 constexpr double kWidth = 440, kHeight = 220;
-constexpr double kLeft = 56, kRight = 14, kTop = 30, kBottom = 40;
+constexpr double kLeft = 56, kRight = 24, kTop = 30, kBottom = 40;
 
 std::string Num(double v) {
   char b[32];
@@ -25,6 +25,20 @@ std::string Grouped(std::int64_t v) {
     out += s[i];
   }
   return v < 0 ? "-" + out : out;
+}
+
+// A tick's label short enough for the axis: 38M, 1.5M, 25k.
+std::string Compact(std::int64_t v) {
+  char b[32];
+  if (v >= 1000000) {
+    std::snprintf(b, sizeof b, v % 1000000 == 0 ? "%.0fM" : "%.1fM", static_cast<double>(v) / 1e6);
+    return b;
+  }
+  if (v >= 10000) {
+    std::snprintf(b, sizeof b, v % 1000 == 0 ? "%.0fk" : "%.1fk", static_cast<double>(v) / 1e3);
+    return b;
+  }
+  return Grouped(v);
 }
 
 }  // namespace
@@ -82,7 +96,7 @@ std::string ChartSvg(const Chart& c) {
     svg += "<line class=\"grid\" x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kLeft + plotW) +
            "\" y1=\"" + Num(y(t)) + "\" y2=\"" + Num(y(t)) + "\"/>";
     svg += "<text class=\"tick\" text-anchor=\"end\" x=\"" + Num(kLeft - 6) + "\" y=\"" +
-           Num(y(t) + 4) + "\">" + Grouped(t) + "</text>\n";
+           Num(y(t) + 4) + "\">" + Compact(t) + "</text>\n";
   }
   svg += "<line class=\"axis\" x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kLeft) + "\" y1=\"" +
          Num(kTop) + "\" y2=\"" + Num(kTop + plotH) + "\"/>";

@@ -233,14 +233,14 @@ const char* RoleText(SectorRole r) {
 }
 
 std::string MapSvg(const TerritoryMap& map) {
-  std::string s =
-      "<svg id=\"territory-map\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(map.width) +
-      "\" height=\"" + Num(map.height) + "\" viewBox=\"0 0 " + Num(map.width) + " " +
-      Num(map.height) +
-      "\" role=\"img\" aria-label=\"Territory map\">\n<title>Territory map</title>\n"
-      "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-      "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
-      "fill=\"#6b7280\"/></marker></defs>\n<g class=\"warps\">\n";
+  std::string s = "<svg id=\"territory-map\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                  Num(map.width) + "\" height=\"" + Num(map.height) + "\" viewBox=\"0 0 " +
+                  Num(map.width) + " " + Num(map.height) +
+                  "\" role=\"img\" aria-label=\"Territory map\">\n<title>Territory map</title>\n"
+                  "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+                  "markerUnits=\"userSpaceOnUse\" markerWidth=\"9\" markerHeight=\"9\" "
+                  "orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+                  "fill=\"#6b7280\"/></marker></defs>\n<g class=\"warps\">\n";
   for (const MapWarp& w : map.warps) {
     const MapSector* a = map.Find(w.from);
     const MapSector* b = map.Find(w.to);
@@ -272,8 +272,8 @@ std::string MapSvg(const TerritoryMap& map) {
     s += "<g class=\"sector " + std::string(RoleClass(m.role)) + (m.lane ? " lane" : "") +
          "\" id=\"sector-" + std::to_string(m.sector) + "\" data-sector=\"" +
          std::to_string(m.sector) + "\"><title>" + EscapeXml(title) + "</title>";
-    s += "<circle cx=\"" + Num(m.x) + "\" cy=\"" + Num(m.y) + "\" r=\"" + Num(kSectorRadius) +
-         "\"/>";
+    s += "<circle class=\"disc\" cx=\"" + Num(m.x) + "\" cy=\"" + Num(m.y) + "\" r=\"" +
+         Num(kSectorRadius) + "\"/>";
     s += "<text x=\"" + Num(m.x) + "\" y=\"" + Num(m.y + 3.8) + "\">" + std::to_string(m.sector) +
          "</text>";
     // Planets above the circle, one dot per owner with the count beside it when more.
@@ -332,8 +332,8 @@ std::string LegendSvg() {
       "<svg id=\"map-legend\" xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"110\" "
       "viewBox=\"0 0 760 110\" role=\"img\" aria-label=\"Legend\"><title>Legend</title>";
   s += "<defs><marker id=\"arrow-legend\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-       "markerWidth=\"7\" "
-       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+       "markerUnits=\"userSpaceOnUse\" "
+       "markerWidth=\"9\" markerHeight=\"9\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
        "fill=\"#6b7280\"/></marker></defs>";
   std::size_t i = 0;
   auto place = [&](const std::string& shape, const std::string& label) {
@@ -368,21 +368,21 @@ th,td{border:1px solid #e5e7eb;padding:4px 8px;text-align:left;vertical-align:to
 th{background:#f3f4f6}
 .num{text-align:right;font-variant-numeric:tabular-nums}
 svg text{font-family:"DejaVu Sans",Verdana,sans-serif}
-.sector circle{stroke:#374151;stroke-width:1.2}
+.disc{stroke:#374151;stroke-width:1.2}
 .sector text{font-size:10.5px;text-anchor:middle;font-weight:bold;fill:#111827}
-.home circle,.sw.home{fill:#7f1d1d}
-.territory circle,.sw.territory{fill:#ef4444}
-.neutral circle,.sw.neutral{fill:#fbbf24}
-.near circle,.sw.near{fill:#e5e7eb}
+.home .disc,.sw.home{fill:#7f1d1d}
+.territory .disc,.sw.territory{fill:#ef4444}
+.neutral .disc,.sw.neutral{fill:#fbbf24}
+.near .disc,.sw.near{fill:#e5e7eb}
 .sw{stroke:#374151;stroke-width:1.2}
 .home text,.territory text{fill:#fff}
-.lane circle,.sw.lane{stroke:#2563eb;stroke-width:3}
+.sector text.planet-count{font-size:7.5px;fill:#fff;font-weight:bold}
+.lane .disc,.sw.lane{stroke:#2563eb;stroke-width:3}
 .warp{stroke:#9ca3af;stroke-width:1.4}
 .warp.one-way{stroke:#6b7280;stroke-dasharray:4 2}
 .warp.lane{stroke:#2563eb;stroke-width:3}
 .planet{stroke:#111827;stroke-width:.8}
 .planet-empire{fill:#16a34a}.planet-player{fill:#2563eb}.planet-none{fill:#9ca3af}
-.sector text.planet-count{font-size:7.5px;fill:#fff;font-weight:bold}
 .mark{stroke:#fff;stroke-width:.8}
 .mark-converted{fill:#7c3aed}.mark-created{fill:#16a34a}.mark-claimed{fill:#0891b2}
 .mark-planet-destroyed{fill:#111827}.mark-port-destroyed{fill:#a16207}.mark-battle{fill:#e11d48}
@@ -462,9 +462,8 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
   }
   std::string h;
   if (options.simulated) {
-    h = "After " +
-        Plural(static_cast<std::int64_t>(days.size()), "simulated day", "simulated days") +
-        " (game day " + std::to_string(days.empty() ? r.world.today : days.back().gameDay) + "): ";
+    h = "After " + Plural(options.days, "simulated day", "simulated days") + " (game day " +
+        std::to_string(days.empty() ? r.world.today : days.back().gameDay) + "): ";
   } else if (!days.empty()) {
     h = "Season " + std::to_string(r.history.season.season) + ", day " +
         std::to_string(days.size()) + " (game day " + std::to_string(days.back().gameDay) + "): ";

@@ -125,7 +125,9 @@ TEST(Text, FileExists) {
   EXPECT_TRUE(FileExists(dir, " GRAX IANS.UI "));  // blanks removed
   EXPECT_TRUE(FileExists(dir, "sub/TWCFIG.DAT"));
   EXPECT_TRUE(FileExists(dir, "SUB\\TWCFIG.DAT"));
-  EXPECT_TRUE(FileExists(fs::path("/nonexistent"), (dir / "GRAXIANS.UI").string()));
+  // An absolute name stands on its own (one short enough for the name's 79 characters
+  // whatever TMPDIR is).
+  EXPECT_TRUE(FileExists(fs::path("/nonexistent"), "/etc/passwd"));
   EXPECT_FALSE(FileExists(dir, "GRAXIANS.DAT"));
   EXPECT_FALSE(FileExists(dir, "SUB"));  // a directory is not a file
   EXPECT_FALSE(FileExists(dir, ""));

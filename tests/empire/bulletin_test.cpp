@@ -14,8 +14,8 @@
 
 namespace {
 
-using empire::DayHistory;
 using empire::DayEvent;
+using empire::DayHistory;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

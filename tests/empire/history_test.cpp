@@ -19,8 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using empire::DayHistory;
 using empire::DayEvent;
+using empire::DayHistory;
 using empire::Standing;
 using Rows = std::vector<std::vector<std::string>>;
 

@@ -106,7 +106,7 @@ foundation::ModuleSettings CraftedSettings() {
   s.InitialPlanetEquipment = 444;
   s.InitialPlanetFighters = 555;
   s.InitialCitadelCredits = 666;
-  s.InitialPlanetShieldLevel = 0x12345;
+  s.InitialPlanetShieldLevel = 50000;  // above what the signed 16-bit field holds
   return s;
 }
 
@@ -272,7 +272,7 @@ TEST_F(InstallerTest, CreatesTerritoryEmpireAndJournal) {
     EXPECT_EQ(p.Equipment, 444);
     EXPECT_EQ(p.Fighters, 555);
     EXPECT_EQ(p.CitadelCredits, 666.0);
-    EXPECT_EQ(p.Shields, 0x2345);
+    EXPECT_EQ(p.Shields, 32767);  // held at the field's largest value, not wrapped to -15536
     EXPECT_EQ(p.CitadelLevel, 3);
     ASSERT_LE(p.PlanetType, 6);
     EXPECT_EQ(p.CitadelDaysLeft, host::kCitadelDays[p.PlanetType][2]);

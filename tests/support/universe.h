@@ -195,8 +195,9 @@ inline host::UserRecord TraderRecord(std::string_view name, std::string_view log
 }
 
 // A working directory as a sysop sets one up: GRAXIANS.INI and the module's files, and the
-// host files in "game" below it. PathToTW names it in lower case; the settings reader
-// upper-cases it and the name is matched without regard to case.
+// host files in "game" below it. PathToTW names it relative to the module directory (an
+// absolute name would outgrow the setting's 79 characters under a long TMPDIR) and in lower
+// case; the settings reader upper-cases it and the name is matched without regard to case.
 class WorkingDir {
  public:
   WorkingDir() { fs::create_directories(Game()); }
@@ -205,8 +206,7 @@ class WorkingDir {
   // GRAXIANS.INI naming the game directory, then `keys` (whole lines, CR LF each); no
   // backups, which are tested on their own.
   void WriteSettings(std::string_view keys = "") const {
-    dir_.Write("GRAXIANS.INI", "\r\n[GLOBAL]\r\nPathToTW=" + Game().string() + "\r\n" +
-                                   std::string(keys) +
+    dir_.Write("GRAXIANS.INI", "\r\n[GLOBAL]\r\nPathToTW=game\r\n" + std::string(keys) +
                                    "\r\n[MISCELLANEOUS]\r\nBackupsToKeep=0\r\n");
   }
   std::string Log() const { return dir_.Read("GRAXIANS.LOG"); }

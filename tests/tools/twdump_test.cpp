@@ -200,7 +200,9 @@ TEST_F(Dump, MistakesAreReported) {
       {{"starbase"}, 2, "unknown record type starbase"},
       {{"user", "3-1"}, 2, "not a record number or range: 3-1"},
       {{"user", "--colour", "sometimes"}, 2, "--colour needs auto, always or never"},
-      {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{"--frobnicate"},
+       2,
+       "twdump: unknown option '--frobnicate'\nTry 'twdump --help' for more information.\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), c.code) << c.says;

@@ -46,7 +46,8 @@ TEST(Twgen, UsageMistakesEndWithCodeTwo) {
       {{"d", "--sectors"}, "--sectors needs a value"},
       {{"d", "--seed", "-1"}, "--seed: not a number: -1"},
       {{"d", "e"}, "more than one directory given"},
-      {{"d", "--bogus"}, "unknown option --bogus"},
+      {{"d", "--bogus"},
+       "twgen: unknown option '--bogus'\nTry 'twgen --help' for more information.\n"},
   };
   for (const auto& c : cases) {
     platform::StringOutput out, err;

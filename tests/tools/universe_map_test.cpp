@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "empire/nebula_table.h"
 #include "lanes.h"
@@ -15,6 +17,14 @@ struct MapCase {
   int sectors;
   std::uint64_t seed;
 };
+
+// Named "1000_sectors_seed_4", in the test list too.
+void PrintTo(const MapCase& c, std::ostream* os) {
+  *os << c.sectors << " sectors, seed " << c.seed;
+}
+std::string MapCaseName(const ::testing::TestParamInfo<MapCase>& info) {
+  return std::to_string(info.param.sectors) + "_sectors_seed_" + std::to_string(info.param.seed);
+}
 
 class MapShape : public ::testing::TestWithParam<MapCase> {};
 
@@ -98,7 +108,8 @@ TEST_P(MapShape, WarpsNebulaeAndSpecialPortsAreWellFormed) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MapShape,
                          ::testing::Values(MapCase{16, 1}, MapCase{30, 2}, MapCase{200, 3},
-                                           MapCase{1000, 4}, MapCase{1000, 5}, MapCase{5000, 6}));
+                                           MapCase{1000, 4}, MapCase{1000, 5}, MapCase{5000, 6}),
+                         MapCaseName);
 
 // Extra ways out of a nebula kept free are taken back when they put it on a shortest course;
 // that is rare, so many maps are looked at.

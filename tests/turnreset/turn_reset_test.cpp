@@ -189,12 +189,22 @@ TEST_F(TurnReset, StopsWithTheFilesCodesAndKeepsEarlierTraders) {
   EXPECT_EQ(RunReset(dir).code, 1);
 }
 
-TEST_F(TurnReset, UnreadableParameterFileStopsWithZeroBeforeTheBanner) {
+TEST_F(TurnReset, UnreadableParameterFileStopsWithOneBeforeTheBanner) {
   WriteHost({TraderRecord("A", "GRAXIAN1", 5, 1)});
   std::string before = UsersBytes();
-  fixture::Run run = RunReset(dir, {"@missing.lst"});
-  EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.screen, "Error opening parameter file: missing.lst.\n");
+  fixture::Start start;
+  start.args = {"@missing.lst"};
+  platform::StringOutput errors;
+  fixture::Run run = fixture::RunProgram(
+      dir.Root(),
+      [&errors](foundation::EngineContext& ctx) {
+        ctx.errors = &errors;
+        return turnreset::RunTurnReset(ctx);
+      },
+      start);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(errors.Text(), "Error opening parameter file: missing.lst.\n");
+  EXPECT_EQ(run.screen, "");
   EXPECT_EQ(UsersBytes(), before);
   EXPECT_FALSE(std::filesystem::exists(dir.Root() / "GRAXIANS.LOG"));
 }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exec.h"
 #include "support/universe.h"
 
 namespace {
@@ -43,47 +45,24 @@ struct Result {
 Result Execute(const Invocation& run, const fs::path& scratch) {
   const fs::path outFile = scratch / "out", errFile = scratch / "err", inFile = scratch / "in";
   WriteBytes(inFile, run.inputText);
-  std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + run.program};
-  argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
-  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=7",
-                                         "GRAXIANS_CLOCK=2026-12-18T23:30:00"};
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  int pipeEnds[2] = {-1, -1};
-  if (run.input == Input::Pipe && ::pipe(pipeEnds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(run.cwd.c_str()) != 0) ::_exit(126);
-    int in = -1;
-    if (run.input == Input::Pipe) {
-      ::close(pipeEnds[1]);
-      in = pipeEnds[0];
-    } else {
-      in = ::open(run.input == Input::File ? inFile.c_str() : "/dev/null", O_RDONLY);
-    }
-    const int out =
-        ::open(run.fullStdout ? "/dev/full" : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0) {
-      ::_exit(126);
-    }
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  if (run.input == Input::Pipe) {
-    ::close(pipeEnds[0]);
-    const std::string& t = run.inputText;  // small: fits the pipe
-    if (!t.empty() && ::write(pipeEnds[1], t.data(), t.size()) < 0) ADD_FAILURE() << "pipe";
-    ::close(pipeEnds[1]);
-  }
+  using In = fixture::Launch::In;
+  const In in = run.input == Input::Pipe   ? In::Pipe
+                : run.input == Input::File ? In::File
+                                           : In::Null;
+  const fixture::Ended ended = fixture::RunBuilt(
+      {.dir = run.cwd,
+       .program = run.program,
+       .args = run.args,
+       .env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=7",
+               "GRAXIANS_CLOCK=2026-12-18T23:30:00"},
+       .in = in,
+       .inFile = inFile,
+       .input = run.inputText,
+       .outTo = run.fullStdout ? fixture::Launch::Out::Full : fixture::Launch::Out::File,
+       .out = outFile,
+       .err = errFile});
   Result r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = ended.code;
   r.out = ReadBytes(outFile);
   r.err = ReadBytes(errFile);
   return r;
@@ -161,7 +140,7 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
         {"--help=me"}}},
       {"graxunin", {{"-x"}, {"--name:value"}, {"-yes"}, {"--directory="}, {"-n", "help"}}},
       {"graxturn", {{"-n"}, {"--dry-run"}, {"-x"}, {"--name:value"}, {"now"}, {"--", "x"}}},
-      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C", "."}, {"-q"}, {"settings"}}},
+      {"graxcfg", {{"-x"}, {"--bogus"}, {"-C"}, {"-q"}, {"settings"}}},
       {"twgen", {{"tw", "--bogus"}, {"tw", "-x"}}},
       {"twdump", {{"tw", "-x"}}},
   };
@@ -175,6 +154,14 @@ TEST_F(CommandLines, UsageErrorsTouchNothing) {
       EXPECT_TRUE(Contains(r.err, "--help")) << where << "\n" << r.err;
       EXPECT_EQ(Tree(mod), before) << where;
     }
+  }
+
+  // Every program words a usage error alike.
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+    const std::string name = program;
+    EXPECT_EQ(Go({program, {"-x"}}).err,
+              name + ": unknown option '-x'\nTry '" + name + " --help' for more information.\n");
   }
 
   // The DOS way of asking for help.
@@ -222,9 +209,10 @@ TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
       {"graxunin", "\n  99   the empire was removed, but a module file"},
       {"graxturn", "\n  98   the backup into GRAXBACK"},
       {"graxcfg", "\n  97   another program held the lock"},
+      {"graxreport", "\n  3    GRAXHIST.DB is there but damaged"},
   };
-  for (const char* program :
-       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "twgen", "twdump"}) {
+  for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg",
+                              "graxreport", "twgen", "twdump"}) {
     const Result help = Go({program, {"--help"}});
     std::size_t start = 0;
     while (start < help.out.size()) {
@@ -243,8 +231,9 @@ TEST_F(CommandLines, HelpFitsTheScreenAndListsTheExitCodes) {
 // program.
 TEST_F(CommandLines, SwitchesAndParametersStillRun) {
   Install();
+  // Named from the module directory: the name's 79 characters hold it under any TMPDIR.
   WriteBytes(scratch / "params", "FIRST:1\r\n-SECOND:2\r\n");
-  const Result listed = Go({"graxturn", {"@" + (scratch / "params").string(), "/K"}});
+  const Result listed = Go({"graxturn", {"@../scratch/params", "/K"}});
   EXPECT_EQ(listed.code, 0) << listed.out << listed.err;
   EXPECT_TRUE(Contains(listed.out, "Resetting GRAXIAN Players Turns...")) << listed.out;
 
@@ -271,6 +260,61 @@ TEST_F(CommandLines, QuietRunsKeepTheirScreenForAFailure) {
   EXPECT_EQ(refused.out, "");
   EXPECT_TRUE(Contains(refused.err, "Uninstall file: GRAXIANS.UI found.")) << refused.err;
   EXPECT_TRUE(Contains(refused.err, "INSTALLATION UTILITY")) << refused.err;
+}
+
+// Through a pipe or from cron an error report also goes to stderr, naming the files as the
+// disk spells them (the directory is "tw"), or as the sysop wrote them where there is none.
+TEST_F(CommandLines, ErrorReportsGoToStandardErrorWithTheNamesOnDisk) {
+  struct Case {
+    const char* path;     // PathToTW
+    const char* missing;  // removed from the game's directory
+    std::string operation;
+  };
+  const Case cases[] = {
+      {"TW", "twcfig.dat", "Opening tw\\TWCFIG.DAT"},
+      {"Tw/Elsewhere/", nullptr, "Opening tw/Elsewhere/TWCFIG.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const fs::path dir = root.Path() / ("case-" + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::copy(mod, dir, fs::copy_options::recursive);
+    WriteBytes(dir / "GRAXIANS.INI", std::string("\r\n[GLOBAL]\r\nPathToTW=") + c.path + "\r\n");
+    if (c.missing != nullptr) {
+      for (const auto& e : fs::directory_iterator(dir / "tw")) {
+        std::string name = e.path().filename().string();
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name == c.missing) fs::remove(e.path());
+      }
+    }
+    const std::string report =
+        "**ERROR** [" + std::string(c.missing ? "2] - File not found." : "3] - Path not found.") +
+        "\nThis error occurred: " + c.operation + "\n";
+    const Result r = Execute({"graxturn", {}, dir}, scratch);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Contains(r.out, report)) << r.out;
+    EXPECT_EQ(r.err, report);
+  }
+}
+
+// A quiet run that fails tells its story on stderr in the order it happened: the settings
+// were read before the game's lock was found taken.
+TEST_F(CommandLines, QuietFailureKeepsTheOrderOfEvents) {
+  Install();
+  const fs::path lock = mod / "tw" / "GRAXGAME.LCK";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Result r = Go({"graxturn", {"-q"}});
+  ::close(fd);
+  EXPECT_EQ(r.code, 97);
+  EXPECT_EQ(r.out, "");
+  const std::size_t settings = r.err.find("Reading GRAXIANS.INI...");
+  const std::size_t refused = r.err.find("graxturn: another program of THE GRAXIANS is at work");
+  ASSERT_NE(settings, std::string::npos) << r.err;
+  ASSERT_NE(refused, std::string::npos) << r.err;
+  EXPECT_LT(settings, refused) << r.err;
+  EXPECT_EQ(r.err.find("graxturn: another program", refused + 1), std::string::npos) << r.err;
 }
 
 // On a terminal a quiet run does not ask: the question would stand on no screen.
@@ -306,6 +350,42 @@ TEST_F(CommandLines, QuietRunOnATerminalAsksNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
   EXPECT_EQ(shown, "");
   EXPECT_EQ(ReadBytes(mod / "MAXHOPS.DAT"), "255\r\n");
+}
+
+// What twdump shows on a terminal, with NO_COLOR set or not.
+std::string DumpOnATerminal(const fs::path& dir, bool noColour) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return "forkpty failed";
+  if (pid == 0) {
+    if (noColour) {
+      ::setenv("NO_COLOR", "1", 1);
+    } else {
+      ::unsetenv("NO_COLOR");
+    }
+    const std::string program = std::string(GRAX_BIN_DIR) + "/twdump";
+    ::execl(program.c_str(), program.c_str(), dir.c_str(), "journal", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string shown;
+  for (;;) {
+    char buf[4096];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the program has ended
+    shown.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  ::waitpid(pid, nullptr, 0);
+  return shown;
+}
+
+// twdump colours the journal's texts on a terminal, unless NO_COLOR says no.
+TEST_F(CommandLines, TwdumpHonoursNoColor) {
+  const std::string coloured = DumpOnATerminal(mod / "tw", false);
+  const std::string plain = DumpOnATerminal(mod / "tw", true);
+  EXPECT_TRUE(Contains(coloured, "\x1b[0;96m")) << coloured;
+  EXPECT_TRUE(Contains(plain, "#0 ")) << plain;
+  EXPECT_FALSE(Contains(plain, "\x1b[")) << plain;
 }
 
 // -C names the module directory as make -C does; a relative one is taken from where the

@@ -3,6 +3,7 @@
 // a file, the seed and the clock fixed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,23 @@
 #include "support/universe.h"
 
 namespace {
+
+// One number from the module directory's GRAXHIST.DB; -1 when it cannot be read.
+int HistoryCount(const std::filesystem::path& dir, const char* sql) {
+  sqlite3* db = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2((dir / "GRAXHIST.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+      n = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return n;
+}
 
 namespace fs = std::filesystem;
 using fixture::ReadBytes;
@@ -534,6 +552,13 @@ TEST_F(GraxiansE2e, SeveralDaysThenUninstallGiveTheUniverseBack) {
   for (const char* gone : {"GRAXIANS.DAT", "GRAXIANS.UI", "FEDSPACE.DAT", "0&9PORTS.DAT"}) {
     EXPECT_FALSE(fs::exists(dir.Path() / gone)) << gone;
   }
+  // The history stays, the record of the season that ended; the next installation starts the
+  // next season in it.
+  EXPECT_EQ(HistoryCount(dir.Path(), "SELECT count(*) FROM days WHERE season = 1"), 3);
+  const Result again = RunIn(dir.Path(), "graxinst", {});
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(HistoryCount(dir.Path(), "SELECT count(*) FROM seasons"), 2);
+  EXPECT_EQ(HistoryCount(dir.Path(), "SELECT max(season) FROM seasons"), 2);
 }
 
 // A real day: the traders play too, on the same universe, several days running.

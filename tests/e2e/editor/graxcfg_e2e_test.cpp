@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/run_lock.h"
@@ -60,18 +62,35 @@ bool HaveTmux() {
   return Shell("command -v tmux").status == 0;
 }
 
+// The menu's "Save Settings & Exit" and "Abort & Exit".
+constexpr int kSave = 11;
+constexpr int kAbort = 12;
+
 using fixture::CrLfText;
 using fixture::ReadBytes;
 using fixture::WriteBytes;
 
-// One private tmux server with one 80 x 25 (or other) window running a command.
+// One private tmux server with one 80 x 25 (or other) window running a command. Its socket
+// is in a directory of its own (TMUX_TMPDIR), removed with it: under TMPDIR, or under /tmp
+// when TMPDIR is too long for the name of a socket.
 class Tmux {
  public:
   Tmux() {
-    static int counter = 0;
-    socket_ = "graxcfg-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    // A socket's name holds at most 107 bytes; tmux adds "/tmux-UID/graxcfg".
+    fs::path base = fs::temp_directory_path();
+    if (base.string().size() > 60) base = "/tmp";
+    std::string tmpl = (base / "grax-tmux-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) != nullptr) socketDir_ = tmpl;
   }
-  ~Tmux() { Shell(Base() + " kill-server"); }
+  ~Tmux() {
+    Shell(Base() + " kill-server");
+    std::error_code ec;
+    if (!socketDir_.empty()) fs::remove_all(socketDir_, ec);
+  }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  const fs::path& SocketDir() const { return socketDir_; }
 
   bool Start(const std::string& command, int columns = 80, int rows = 25) {
     const std::string cmd = Base() + " -f /dev/null new-session -d -x " + std::to_string(columns) +
@@ -108,8 +127,10 @@ class Tmux {
   int PanePid() { return std::atoi(Shell(Base() + " display -p '#{pane_pid}'").out.c_str()); }
 
  private:
-  std::string Base() const { return "tmux -L " + socket_; }
-  std::string socket_;
+  std::string Base() const {
+    return "TMUX_TMPDIR=" + Quote(socketDir_.string()) + " tmux -L graxcfg";
+  }
+  fs::path socketDir_;
 };
 
 // A settings file in the writer's own form, values away from the editor's defaults, and
@@ -212,9 +233,10 @@ class GraxcfgE2E : public ::testing::Test {
   }
 
   // The shell prints a marker, runs the editor, then its exit status, and stays.
-  bool StartEditor(Tmux& t, const std::string& prefix = "", int columns = 80, int rows = 25) {
+  bool StartEditor(Tmux& t, const std::string& prefix = "", int columns = 80, int rows = 25,
+                   const std::string& args = "") {
     const std::string cmd = "cd " + Quote(dir_.string()) + " && echo BEFORE-GRAXCFG; " + prefix +
-                            Quote(kBin) + "; echo GRAXCFG-EXIT=$?; sleep 120";
+                            Quote(kBin) + " " + args + "; echo GRAXCFG-EXIT=$?; sleep 120";
     return t.Start("sh -c " + Quote(cmd), columns, rows);
   }
 
@@ -240,6 +262,23 @@ TEST_F(GraxcfgE2E, HelpAndVersionPrintAndSucceed) {
 }
 
 // Every screen edited, every kind of pick list used, then saved.
+// The tmux server of a test lives and goes with the test: nothing is left in the shared
+// tmux directory of the user.
+TEST_F(GraxcfgE2E, TmuxServersStayInTheTestsOwnDirectory) {
+  fs::path socketDir;
+  {
+    Tmux t;
+    socketDir = t.SocketDir();
+    ASSERT_FALSE(socketDir.empty());
+    ASSERT_TRUE(StartEditor(t));
+    ASSERT_TRUE(t.WaitFor("Unable to Open GRAXIANS.INI")) << t.Screen();
+    const fs::path socket = socketDir / ("tmux-" + std::to_string(getuid())) / "graxcfg";
+    EXPECT_TRUE(fs::is_socket(socket)) << socket;
+    EXPECT_FALSE(fs::exists(fs::path("/tmp") / ("tmux-" + std::to_string(getuid())) / "graxcfg"));
+  }
+  EXPECT_FALSE(fs::exists(socketDir));
+}
+
 TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
   const std::string original = CrLfText(FixtureLines());
   WriteBytes(Ini(), original);
@@ -349,7 +388,7 @@ TEST_F(GraxcfgE2E, SaveWritesExactlyTheEditedValuesAndKeepsABackup) {
   t.Type("65535");
   t.Keys("F10");
 
-  Choose(t, at, 10);  // Save Settings & Exit
+  Choose(t, at, kSave);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
 
   std::vector<std::string> want = FixtureLines();
@@ -454,7 +493,7 @@ TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
     t.Keys("F10");
     ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
     if (abort) {
-      Choose(t, at, 11);
+      Choose(t, at, kAbort);
     } else {
       t.Keys("Escape");
     }
@@ -464,20 +503,81 @@ TEST_F(GraxcfgE2E, EscapeAndAbortLeaveTheFileAsItWas) {
   }
 }
 
+// A new file holds the empire's password: it is created private, whatever the umask.
 TEST_F(GraxcfgE2E, MissingFileIsReportedAndDefaultsAreSaved) {
   Tmux t;
-  ASSERT_TRUE(StartEditor(t));
+  ASSERT_TRUE(StartEditor(t, "umask 022; "));
   ASSERT_TRUE(t.WaitFor(" Unable to Open GRAXIANS.INI, default values will be used. "))
       << t.Screen();
   t.Keys("Space");
   int at = 0;
-  Choose(t, at, 10);
+  Choose(t, at, kSave);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
   const std::string saved = ReadBytes(Ini());
   EXPECT_EQ(saved.rfind("\r\n[GLOBAL]\r\nPathToTW=\r\n\r\n[PLANETS]\r\n", 0), 0u) << saved;
   EXPECT_NE(saved.find("\r\nDroppedFighterMode=OFFENSIVE\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\nTurnsPerDay=250\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
+  EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::mask, fs::perms(0600));
+}
+
+// The module's own settings, which the original had no field for, on the screen after the
+// original ten; the password is shown as stars.
+TEST_F(GraxcfgE2E, ModuleSettingsScreenEditsThePasswordTheBackupsAndTheBulletin) {
+  WriteBytes(Ini(), CrLfText(FixtureLines()));
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t));
+  ASSERT_TRUE(t.WaitFor("Module Settings")) << t.Screen();
+  int at = 0;
+  Choose(t, at, 10);
+  ASSERT_TRUE(t.WaitFor("[MODULE SETTINGS]")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("Backups to Keep:")) << t.Screen();
+  const std::string screen = t.Screen();
+  EXPECT_NE(screen.find("Empire Password:          [******··]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("SECRET"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Backups to Keep:              [3··]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Bulletin File:            [NEWS····]"), std::string::npos) << screen;
+  t.Type("hidden");
+  EXPECT_TRUE(t.WaitFor("[******··]")) << t.Screen();
+  t.Keys("Down C-u");
+  t.Type("12");
+  t.Keys("Down C-u");
+  t.Type("DAILY");
+  t.Keys("F10");
+  Choose(t, at, kSave);
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+  const std::string saved = ReadBytes(Ini());
+  EXPECT_NE(saved.find("\r\nEmpirePassword=HIDDEN\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\nBackupsToKeep=12\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\nBulletinFile=DAILY\r\n"), std::string::npos) << saved;
+}
+
+// -C names the module directory, as for the other programs; one that is not there is a
+// usage error before the screen is touched.
+TEST_F(GraxcfgE2E, DirectoryOptionEditsAnotherModuleDirectory) {
+  fs::create_directory(dir_ / "mod");
+  WriteBytes(dir_ / "mod" / "GRAXIANS.INI", CrLfText(FixtureLines()));
+  Tmux t;
+  ASSERT_TRUE(StartEditor(t, "", 80, 25, "-C mod"));
+  int at = 0;
+  Choose(t, at, 1);
+  ASSERT_TRUE(t.WaitFor("[20000··]")) << t.Screen();  // the file of mod was read
+  t.Keys("C-u");
+  t.Type("4321");
+  t.Keys("F10");
+  Choose(t, at, kSave);
+  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+  EXPECT_NE(ReadBytes(dir_ / "mod" / "GRAXIANS.INI").find("\r\nInitialPlanetFuelOre=4321\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "mod" / "GRAXIANS.000"));
+  EXPECT_FALSE(fs::exists(Ini()));
+
+  const ShellResult missing = Shell("cd " + Quote(dir_.string()) + " && " + Quote(kBin) +
+                                    " --directory=nowhere </dev/null");
+  EXPECT_EQ(WEXITSTATUS(missing.status), 2) << missing.out;
+  EXPECT_NE(missing.out.find("graxcfg: cannot use the module directory 'nowhere'"),
+            std::string::npos)
+      << missing.out;
 }
 
 TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
@@ -487,7 +587,7 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
   // No file may grow: the new GRAXIANS.INI cannot be written.
   ASSERT_TRUE(StartEditor(t, "trap '' XFSZ; ulimit -f 0; "));
   int at = 0;
-  Choose(t, at, 10);
+  Choose(t, at, kSave);
   ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
   t.Keys("Space");
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
@@ -502,25 +602,47 @@ TEST_F(GraxcfgE2E, FailedWriteIsShownAndTheOldFileStaysInTheBackup) {
 }
 
 // While an engine program holds the module directory's lock the save waits for nobody: it
-// says so and ends with the lock's exit code, the settings as they were.
-TEST_F(GraxcfgE2E, NoSaveWhileAnotherProgramIsAtWork) {
-  const std::string original = CrLfText(FixtureLines());
-  WriteBytes(Ini(), original);
-  platform::RunLock engine;
-  ASSERT_EQ(engine.Take(dir_ / "GRAXIANS.LCK"), platform::RunLock::Result::Taken);
-  Tmux t;
-  ASSERT_TRUE(StartEditor(t));
-  int at = 0;
-  Choose(t, at, 10);
-  ASSERT_TRUE(t.WaitFor(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. "))
-      << t.Screen();
-  t.Keys("Space");
-  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=97")) << t.Screen();
-  EXPECT_NE(t.Screen().find("graxcfg: another program of THE GRAXIANS is at work"),
-            std::string::npos)
-      << t.Screen();
-  EXPECT_EQ(ReadBytes(Ini()), original);
-  EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
+// says so and goes back to the menu with the edits, which a later save writes. Left without
+// saving, the editor ends with the lock's exit code, the settings as they were.
+TEST_F(GraxcfgE2E, ASaveRefusedByTheLockKeepsTheEdits) {
+  for (const bool saveAgain : {true, false}) {
+    SCOPED_TRACE(saveAgain ? "saved again" : "left without saving");
+    const std::string original = CrLfText(FixtureLines());
+    fs::remove(dir_ / "GRAXIANS.000");
+    WriteBytes(Ini(), original);
+    platform::RunLock engine;
+    ASSERT_EQ(engine.Take(dir_ / "GRAXIANS.LCK"), platform::RunLock::Result::Taken);
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t));
+    int at = 0;
+    Choose(t, at, 1);
+    ASSERT_TRUE(t.WaitFor("[PLANETARY SETTINGS]")) << t.Screen();
+    t.Keys("C-u");
+    t.Type("777");
+    t.Keys("F10");
+    Choose(t, at, kSave);
+    ASSERT_TRUE(
+        t.WaitFor(" Another program of THE GRAXIANS is at work: GRAXIANS.INI is not saved. "))
+        << t.Screen();
+    t.Keys("Space");
+    ASSERT_TRUE(t.WaitFor("CONFIGURATION MENU")) << t.Screen();
+    EXPECT_EQ(ReadBytes(Ini()), original);
+    if (saveAgain) {
+      engine.Release();
+      t.Keys("Enter");  // the highlight is still on the save
+      ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+      EXPECT_NE(ReadBytes(Ini()).find("\r\nInitialPlanetFuelOre=777\r\n"), std::string::npos);
+      EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
+      continue;
+    }
+    t.Keys("Escape");
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=97")) << t.Screen();
+    EXPECT_NE(t.Screen().find("graxcfg: another program of THE GRAXIANS is at work"),
+              std::string::npos)
+        << t.Screen();
+    EXPECT_EQ(ReadBytes(Ini()), original);
+    EXPECT_FALSE(fs::exists(dir_ / "GRAXIANS.000"));
+  }
 }
 
 TEST_F(GraxcfgE2E, ScreenComesBackOnInterruptAndTerminate) {
@@ -568,7 +690,7 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     Choose(t, at, 1);
     ASSERT_TRUE(t.WaitFor("[PLANETARY SETTINGS]")) << t.Screen();
     t.Resize(60, 20);
-    ASSERT_TRUE(t.WaitFor("The terminal is 60 x 20; graxcfg needs at least 80 x 25")) << t.Screen();
+    ASSERT_TRUE(t.WaitFor("The terminal is 60 x 20; graxcfg needs at least 80 x 24")) << t.Screen();
     if (leave) {
       t.Keys("C-c");
       ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=130")) << t.Screen();
@@ -594,7 +716,7 @@ TEST_F(GraxcfgE2E, ShrunkTerminalGetsAMessageAndTheScreenComesBack) {
     t.Keys("C-u");
     t.Type("4321");
     t.Keys("F10");
-    Choose(t, at, 10);
+    Choose(t, at, kSave);
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
     EXPECT_NE(ReadBytes(Ini()).find("\r\nInitialPlanetFuelOre=4321\r\n"), std::string::npos);
   }
@@ -614,11 +736,55 @@ TEST_F(GraxcfgE2E, TerminalWithoutAlternateScreenIsClearedAtTheEnd) {
 }
 
 TEST_F(GraxcfgE2E, SmallTerminalGetsAMessage) {
-  Tmux t;
-  ASSERT_TRUE(StartEditor(t, "", 70, 20));
-  ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
-  EXPECT_NE(t.Screen().find("it needs at least 80 x 25"), std::string::npos) << t.Screen();
-  EXPECT_FALSE(fs::exists(Ini()));
+  for (const auto& [columns, rows] : {std::pair{70, 20}, std::pair{80, 23}, std::pair{79, 25}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    Tmux t;
+    ASSERT_TRUE(StartEditor(t, "", columns, rows));
+    ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
+    EXPECT_NE(t.Screen().find("it needs at least 80 x 24"), std::string::npos) << t.Screen();
+    EXPECT_FALSE(fs::exists(Ini()));
+  }
+}
+
+// The common 80 x 24 terminal: the 24 rows are those of 80 x 25, without the key notice of
+// row 25; a field error takes row 24 instead.
+TEST_F(GraxcfgE2E, EightyByTwentyFourShowsTheFirstTwentyFourRows) {
+  WriteBytes(Ini(), CrLfText(FixtureLines()));
+  auto planets = [&](int rows) {
+    Tmux t;
+    EXPECT_TRUE(StartEditor(t, "", 80, rows));
+    int at = 0;
+    Choose(t, at, 1);
+    EXPECT_TRUE(t.WaitFor("Restock Shields:")) << t.Screen();
+    EXPECT_TRUE(t.WaitFor("[F2 - PickList]")) << t.Screen();
+    if (rows == 25) {
+      EXPECT_TRUE(t.WaitFor("Esc back")) << t.Screen();
+    }
+    std::vector<std::string> shown = fixture::Lines(t.Screen());
+    // A value out of range: the message goes to the last row.
+    t.Keys("C-u");
+    t.Type("0");
+    t.Keys("Down");
+    EXPECT_TRUE(t.WaitFor("Error: Value must be in the range 1 to 1000000")) << t.Screen();
+    const std::vector<std::string> error = fixture::Lines(t.Screen());
+    EXPECT_GE(error.size(), static_cast<std::size_t>(rows));
+    if (error.size() >= static_cast<std::size_t>(rows)) {
+      EXPECT_NE(error[static_cast<std::size_t>(rows) - 1].find("Error: Value must be"),
+                std::string::npos)
+          << t.Screen();
+    }
+    t.Keys("Space Escape Escape");
+    EXPECT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
+    return shown;
+  };
+  const std::vector<std::string> full = planets(25);
+  const std::vector<std::string> short24 = planets(24);
+  ASSERT_GE(full.size(), 25u);
+  ASSERT_GE(short24.size(), 24u);
+  for (std::size_t row = 0; row < 24; ++row)
+    EXPECT_EQ(short24[row], full[row]) << "row " << row + 1;
+  EXPECT_EQ(short24.size() > 24 ? short24[24] : "", "");
+  EXPECT_EQ(ReadBytes(Ini()), CrLfText(FixtureLines()));
 }
 
 // Under TERM=xterm-256color tmux and PuTTY send Home and End as ESC [ 1 ~ and ESC [ 4 ~;
@@ -670,7 +836,7 @@ TEST_F(GraxcfgE2E, SavedFileKeepsTheModeOfTheOneItReplaces) {
     Tmux t;
     ASSERT_TRUE(StartEditor(t, "umask 022; "));
     int at = 0;
-    Choose(t, at, 10);
+    Choose(t, at, kSave);
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
     EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::mask, mode);
     EXPECT_EQ(ReadBytes(dir_ / "GRAXIANS.000"), original);
@@ -703,7 +869,7 @@ TEST_F(GraxcfgE2E, IniThatIsNoRegularFileIsUnreadableAndStaysWhereItIs) {
         << t.Screen();
     t.Keys("Space");
     int at = 0;
-    Choose(t, at, 10);
+    Choose(t, at, kSave);
     ASSERT_TRUE(t.WaitFor(" Unable to create GRAXIANS.INI. ")) << t.Screen();
     t.Keys("Space");
     ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=1")) << t.Screen();
@@ -724,7 +890,7 @@ TEST_F(GraxcfgE2E, CodePageCharactersTypedOnAUtf8Terminal) {
   t.Type("/tw/äö€ß");
   ASSERT_TRUE(t.WaitFor("[/TW/ÄÖß·")) << t.Screen();
   t.Keys("F10");
-  Choose(t, at, 10);
+  Choose(t, at, kSave);
   ASSERT_TRUE(t.WaitFor("GRAXCFG-EXIT=0")) << t.Screen();
   EXPECT_NE(ReadBytes(Ini()).find("\r\nPathToTW=/TW/\x8E\x99\xE1\r\n"), std::string::npos)
       << ReadBytes(Ini());

@@ -150,7 +150,8 @@ TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
   platform::Random generator(5);
   const tools::Universe universe = tools::GenerateUniverse(options, generator);
 
-  const std::set<int> codes = {0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 99};
+  // 96: a history the damage reached (set aside, or one that cannot be written).
+  const std::set<int> codes = {0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 96, 99};
   using Program = int (*)(foundation::EngineContext&);
   struct Step {
     const char* name;
@@ -164,6 +165,7 @@ TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
   const Step onFresh[] = {install, day, turns, remove};
   const Step onInstalled[] = {day, remove, turns, install};
   int played = 0;
+  int notRecorded = 0;
   for (std::uint64_t round = 0; round < 24; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fixture::TempDir dir;
@@ -176,6 +178,21 @@ TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
           fixture::RunProgram(dir.Path(), fixture::TestSettings(), install::RunInstaller).code, 0);
     }
     Damage(dir.Path(), random);
+    // Every other installed round flips bytes of the history the installation started.
+    if (round % 4 == 1) {
+      std::string history = ReadBytes(dir.Path() / "GRAXHIST.DB");
+      ASSERT_FALSE(history.empty());
+      // In the b-tree page headers (the first page's after the file header): most of a
+      // small file is free space, where a flipped byte changes nothing.
+      const std::int32_t pages = static_cast<std::int32_t>(history.size() / 4096);
+      for (int k = 0; k < 4; ++k) {
+        const std::int32_t page = random(pages);
+        const std::size_t at =
+            static_cast<std::size_t>(page) * 4096 + (page == 0 ? 100 : 0) + random(8);
+        history[at] = static_cast<char>(history[at] ^ (1 + random(255)));
+      }
+      WriteBytes(dir.Path() / "GRAXHIST.DB", history);
+    }
     for (const Step& program : round % 2 == 1 ? onInstalled : onFresh) {
       SCOPED_TRACE(program.name);
       std::vector<std::string> before;
@@ -190,11 +207,17 @@ TEST(DamagedUniverse, ProgramsEndWithTheirCodesAndKeepToTheirRecords) {
         ++played;
       }
       EXPECT_EQ(codes.count(run.code), 1u) << run.code << "\n" << run.screen;
+      if (run.code == 96) {
+        ++notRecorded;
+        EXPECT_NE(run.screen.find("GRAXHIST.DB"), std::string::npos) << run.screen;
+      }
       EXPECT_EQ(Trespasses(dir.Path(), before), std::vector<std::string>{}) << run.screen;
     }
   }
   // Most damage still leaves a day to play.
   EXPECT_GT(played, 4);
+  // The damaged histories were found out.
+  EXPECT_GT(notRecorded, 0);
 }
 
 }  // namespace

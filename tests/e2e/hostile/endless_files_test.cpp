@@ -1,5 +1,6 @@
-// Module files and parameter files that never end (a device named by mistake): they are read
-// up to a bound instead of until memory runs out.
+// Files that never end (a device named by mistake): a parameter file, which the operator names
+// himself, is read up to a bound instead of until memory runs out; a module file must be a
+// plain file and a device of its name is one that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(EndlessFiles, AreReadUpToABound) {
+TEST(EndlessFiles, ParameterFilesAreReadUpToABoundModuleFilesNotAtAll) {
   const std::string device = "/dev/zero";
   fixture::TempDir dir;
 
@@ -31,17 +32,17 @@ TEST(EndlessFiles, AreReadUpToABound) {
   EXPECT_EQ(table.Entries.size(), 1u);  // one line of zero bytes
 
   foundation::IniFile ini;
-  EXPECT_TRUE(ini.IniOpen(device));
+  EXPECT_FALSE(ini.IniOpen(device));
 
   fs::create_symlink(device, dir.Path() / "GRAXIANS.UI");
   empire::UninstallReader reader;
-  ASSERT_EQ(reader.Open(dir.Path()), 0);
-  empire::UninstallEntry entry;
-  EXPECT_TRUE(reader.Next(entry));
+  EXPECT_EQ(reader.Open(dir.Path()), platform::kAccessDenied);
 }
 
-// The daily run's module files as a device that never ends: read up to their bounds, a lane
-// file so read is no list of sectors and is made again, a state file so read names nothing.
+// The daily run's module files as a device that never ends: each is a file that cannot be
+// opened, with the report of one. A lane file that cannot be read stops the run as a
+// directory of that name does; the list of special ports is made again (the device left
+// alone); the state file is missing.
 TEST(EndlessFiles, TheDailyRunReadsThemUpToABound) {
   fixture::TempDir base;
   tools::GeneratorOptions options;
@@ -61,7 +62,7 @@ TEST(EndlessFiles, TheDailyRunReadsThemUpToABound) {
   const struct {
     const char* file;
     int code;
-  } cases[] = {{"FEDSPACE.DAT", 0}, {"0&9PORTS.DAT", 0}, {"GRAXIANS.DAT", 1}};
+  } cases[] = {{"FEDSPACE.DAT", 99}, {"0&9PORTS.DAT", 0}, {"GRAXIANS.DAT", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     fixture::TempDir dir;

@@ -4,7 +4,10 @@
 // stdout and stderr apart, seed and clock fixed, a watchdog against a run that hangs. A run
 // can also be stopped after its n-th write and let go on later, or killed there.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "platform/random.h"
+#include "support/exec.h"
 #include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
@@ -97,8 +101,13 @@ class Game {
 
 struct Options {
   std::vector<std::string> args;
-  std::vector<std::string> env;  // NAME=VALUE besides the fixed ones
-  bool killable = false;         // the test build of the program
+  std::vector<std::string> env;    // NAME=VALUE besides the fixed ones
+  bool killable = false;           // the test build of the program
+  bool withoutLeaseRight = false;  // CAP_LEASE dropped: root may lease only the files it owns
+  unsigned watchdog = kWatchdog;   // seconds before a run that hangs is ended
+  // Bytes no file may grow beyond (0: no limit): a disk that fills up at that point, with a
+  // write that ends part of the way, as the kernel does it.
+  long fileSizeLimit = 0;
 };
 
 inline std::vector<std::string> Environment(const Options& o) {
@@ -121,34 +130,26 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
   Started started;
   started.out = dir / (".run-" + std::to_string(runs) + ".out");
   started.err = dir / (".run-" + std::to_string(runs) + ".err");
-  std::vector<std::string> argStrings;
-  if (o.killable) {
-    argStrings = {std::string(GRAX_BIN_DIR) + "/killable_programs", program};
-  } else {
-    argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-  }
-  argStrings.insert(argStrings.end(), o.args.begin(), o.args.end());
-  std::vector<std::string> envStrings = Environment(o);
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const std::string out = started.out.string();
-  const std::string err = started.err.string();
-  started.pid = ::fork();
-  if (started.pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o1 = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int o2 = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || o1 < 0 || o2 < 0 || ::dup2(in, 0) < 0 || ::dup2(o1, 1) < 0 || ::dup2(o2, 2) < 0) {
-      ::_exit(126);
+  std::vector<std::string> args = o.args;
+  // The test build takes the program's name first.
+  if (o.killable) args.insert(args.begin(), program);
+  fixture::Launch launch{.dir = dir,
+                         .program = o.killable ? "killable_programs" : program,
+                         .args = args,
+                         .env = Environment(o),
+                         .out = started.out,
+                         .err = started.err,
+                         .watchdog = o.watchdog};  // a run that hangs is ended
+  launch.beforeExec = [lease = o.withoutLeaseRight, size = o.fileSizeLimit] {
+    if (lease && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) return false;
+    if (size > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead; kept across execve
+      const struct rlimit limit = {static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
-    ::alarm(kWatchdog);  // kept across execve: a run that hangs is ended
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
+    return true;
+  };
+  started.pid = fixture::StartBuilt(launch);
   return started;
 }
 

@@ -2,6 +2,7 @@
 // in the same module directory, or in another module directory on the same game, stops at once
 // with exit code 97 and a line on stderr, and writes nothing; the first then ends as if alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -25,15 +26,24 @@ std::string Why(const Result& r) {
 }
 
 // Every file below `dir` with its bytes and modification time; not the lock files, which a
-// refused program may have made for its own directory.
+// refused program may have made for its own directory. The game's files are held under lease
+// by the program at work, and opening one would have it give them up: of those the size and
+// the times of the last change, which any write moves on.
 std::map<std::string, std::string> Files(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     if (!e.is_regular_file() || name.starts_with(".run-") || name.ends_with(".LCK")) continue;
+    const std::string key = fs::relative(e.path(), dir).string();
+    if (name.starts_with("TW")) {
+      struct stat st {};
+      ::stat(e.path().c_str(), &st);
+      out[key] = std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_nsec) + ":" +
+                 std::to_string(st.st_mtim.tv_sec) + ":" + std::to_string(st.st_ctim.tv_nsec);
+      continue;
+    }
     const auto time = fs::last_write_time(e.path()).time_since_epoch().count();
-    out[fs::relative(e.path(), dir).string()] =
-        std::to_string(time) + ":" + fixture::ReadBytes(e.path());
+    out[key] = std::to_string(time) + ":" + fixture::ReadBytes(e.path());
   }
   return out;
 }
@@ -141,31 +151,54 @@ TEST_F(OneRunAtATime, AnotherModuleDirectoryOnTheSameGameIsRefused) {
   }
 }
 
-// A dry run works on a copy of the files: it neither waits for nor takes the real locks.
-TEST_F(OneRunAtATime, ADryRunIsNotHeldUp) {
+// A dry run reads the real files to copy them: while another program is at work on them it is
+// refused as that program's second would be, and the program at work never hears of it (a
+// copy's open would have looked like the game's).
+TEST_F(OneRunAtATime, ADryRunLeavesAProgramAtWorkAlone) {
   Game game(*installed_);
   const safety::Started turn = safety::Start(game.Module(), "graxturn", StopAfter(1));
   ASSERT_TRUE(safety::WaitStopped(turn));
   Options dry;
   dry.args = {"--dry-run"};
   const Result r = safety::Run(game.Module(), "graxians", dry);
-  EXPECT_EQ(r.code, 0) << Why(r);
-  EXPECT_NE(r.out.find("Dry run: graxians worked on a copy"), std::string::npos) << r.out;
+  EXPECT_EQ(r.code, kLockedExit) << Why(r);
+  EXPECT_EQ(r.err,
+            "graxians: another program of THE GRAXIANS is at work on the game's files (it "
+            "holds " +
+                (game.GameDir() / "GRAXGAME.LCK").string() +
+                "); nothing was done, try again when it has ended\n");
   EXPECT_EQ(safety::Resume(turn).code, 0);
+  EXPECT_EQ(fixture::ReadBytes(game.Module() / "GRAXIANS.LOG").find("asked for its files"),
+            std::string::npos);
+  const Result after = safety::Run(game.Module(), "graxians", dry);
+  EXPECT_EQ(after.code, 0) << Why(after);
+  EXPECT_NE(after.out.find("Dry run: graxians worked on a copy"), std::string::npos) << after.out;
 }
 
-// A lock file that cannot be made is no licence to run unlocked.
+// A lock file that cannot be made is no licence to run unlocked, and no other program at
+// work either: it ends with the code of a file that cannot be opened in its directory (99 for
+// the module's, 1 for the game's as for TWCFIG.DAT) and names the file and the error.
 TEST_F(OneRunAtATime, ALockThatCannotBeMadeStopsTheProgram) {
   Game game(*installed_);
-  fs::remove(game.Module() / "GRAXIANS.LCK");
-  fs::create_directory(game.Module() / "GRAXIANS.LCK");
-  const auto files = Files(game.Root());
-  const Result r = safety::Run(game.Module(), "graxturn");
-  EXPECT_EQ(r.code, kLockedExit);
-  EXPECT_EQ(r.err, "graxturn: cannot lock this module directory: " +
-                       (game.Module() / "GRAXIANS.LCK").string() +
-                       ": [5] File access denied. Nothing was done\n");
-  EXPECT_EQ(Files(game.Root()), files);
+  const struct {
+    const char* lock;
+    const char* where;
+    int code;
+  } cases[] = {{"module/GRAXIANS.LCK", "this module directory", 99},
+               {"game/GRAXGAME.LCK", "the game's files", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lock);
+    const fs::path lock = game.Root() / c.lock;
+    fs::remove(lock);
+    fs::create_directory(lock);
+    const auto files = Files(game.Root());
+    const Result r = safety::Run(game.Module(), "graxturn");
+    EXPECT_EQ(r.code, c.code) << Why(r);
+    EXPECT_EQ(r.err, "graxturn: cannot make the lock file of " + std::string(c.where) + ": " +
+                         lock.string() + ": [5] File access denied. Nothing was done\n");
+    EXPECT_EQ(Files(game.Root()), files);
+    fs::remove(lock);
+  }
 }
 
 }  // namespace

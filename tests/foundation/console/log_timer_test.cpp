@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "foundation/console.h"
 #include "foundation/run_log.h"
 #include "foundation/timer.h"
+#include "platform/io_error.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -71,13 +75,37 @@ TEST(RunLog, LogThatCannotBeCreatedChangesNothingElse) {
   EXPECT_EQ(ReadBytes(dir.Path() / "file"), "x");
 }
 
-TEST(RunLog, WriteErrorsAreSwallowed) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP();
+// A log that cannot be written never stops the run, and its first failure is kept for the
+// run's end: a pipe or a device of its name is not opened (a pipe would hold the run at the
+// open), and a write that fails part of the way (a file that may grow no further) counts.
+TEST(RunLog, FailuresAreKeptNotFatal) {
+  TempDir dir;
+  const fs::path pipe = dir.Path() / "GRAXIANS.LOG";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& name : {pipe, fs::path("/dev/null")}) {
+    foundation::RunLog runLog;
+    EXPECT_FALSE(runLog.Open(name, false, "a", "b")) << name;
+    EXPECT_EQ(runLog.Failure(), platform::kAccessDenied) << name;
+  }
+
+  const fs::path file = dir.Path() / "FULL.LOG";
   foundation::RunLog runLog;
-  ASSERT_TRUE(runLog.Open("/dev/full", false, "a", "b"));
-  runLog.Write(std::string(100000, 'x'), true);
+  ASSERT_TRUE(runLog.Open(file, true, "a", "b"));
+  runLog.Write("fits", true);
+  EXPECT_EQ(runLog.Failure(), 0);
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  runLog.Write(std::string(10000, 'x'), true);
+  runLog.Write("after", true);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldSignal);
   runLog.Close();
   EXPECT_FALSE(runLog.IsOpen());
+  EXPECT_EQ(runLog.Failure(), platform::kDiskWriteError);
 }
 
 TEST(Timer, ElapsedMsSubtractsTheOverheadAndSurvivesTheWrap) {

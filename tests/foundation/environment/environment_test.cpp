@@ -113,7 +113,7 @@ TEST(Parameters, ParameterFileNamedAsOnDos) {
   }
 }
 
-TEST(Parameters, MissingParameterFileStopsWithExitCodeZero) {
+TEST(Parameters, MissingParameterFileStopsWithExitCodeOne) {
   TempDir dir;
   for (const std::string arg : {"@nothere.txt", "@", "@."}) {
     platform::StringOutput out;
@@ -123,8 +123,8 @@ TEST(Parameters, MissingParameterFileStopsWithExitCodeZero) {
     } catch (const platform::ProgramExit& e) {
       code = e.code;
     }
-    EXPECT_EQ(code, 0) << arg;
-    EXPECT_EQ(out.Text(), "Error opening parameter file: " + arg.substr(1) + ".\r\n");
+    EXPECT_EQ(code, 1) << arg;
+    EXPECT_EQ(out.Text(), "Error opening parameter file: " + arg.substr(1) + ".\n");
   }
 }
 

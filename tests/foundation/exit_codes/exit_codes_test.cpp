@@ -39,7 +39,8 @@ std::set<int> ManPageCodes(const std::string& page) {
 }
 
 TEST(ExitCodes, ManualPagesListTheCodesOfTheirProgram) {
-  for (const char* program : {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg"}) {
+  for (const char* program :
+       {"graxians", "graxinst", "graxunin", "graxturn", "graxcfg", "graxreport"}) {
     SCOPED_TRACE(program);
     const std::string page = ReadSource(std::string("man/") + program + ".6");
     ASSERT_FALSE(page.empty());

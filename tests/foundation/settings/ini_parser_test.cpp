@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "foundation/settings.h"
@@ -20,6 +23,11 @@ struct LookupCase {
   std::string expected;
 };
 
+// A case is shown by its words (in the test list too), not as its bytes.
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class IniLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(IniLookup, FindsTheValueTheFileGives) {
@@ -32,6 +40,15 @@ TEST_P(IniLookup, FindsTheValueTheFileGives) {
 }
 
 const std::string kLong300(300, 'x');
+
+// The case's words as its test name ("plain key" is "plain_key"), not its bytes.
+std::string CaseName(const ::testing::TestParamInfo<LookupCase>& info) {
+  std::string name;
+  for (const char c : std::string_view(info.param.what)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Quirks, IniLookup,
@@ -74,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"a line is cut at 255 characters", "[G]\r\nP=" + kLong300 + "\r\n", "G", "P",
                    std::string(253, 'X')},
         LookupCase{"a key beyond the 255th character is not seen",
-                   "[G]\r\n" + std::string(255, ' ') + "P=1\r\n", "G", "P", ""}));
+                   "[G]\r\n" + std::string(255, ' ') + "P=1\r\n", "G", "P", ""}),
+    CaseName);
 
 TEST(IniFile, UnopenedOrMissingFileGivesEmptyValues) {
   TempDir dir;

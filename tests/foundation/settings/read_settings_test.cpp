@@ -291,7 +291,7 @@ TEST(ReadSettings, ValuesOfAFullFile) {
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0], "\x1b[0;32;40m\xAF  Reading GRAXIANS.INI...");
   const ModuleSettings& s = r.settings;
-  EXPECT_EQ(s.PathToTW, "/SRV/BBS/TW2002/");
+  EXPECT_EQ(s.PathToTW, "/srv/bbs/tw2002/");  // as written: reports name it so
   EXPECT_EQ(s.InitialPlanetCitadel, 44);
   EXPECT_EQ(s.InitialPlanetFuelOre, 1234);
   EXPECT_EQ(s.InitialPlanetOrganics, 0);
@@ -348,7 +348,7 @@ TEST(ReadSettings, BackupsToKeep) {
 TEST(ReadSettings, PathIsCutTo79Characters) {
   const std::string path(100, 'a');
   ReadResult r = ReadText("[GLOBAL]\r\nPathToTW=" + path + "\r\n");
-  EXPECT_EQ(r.settings.PathToTW, std::string(79, 'A'));
+  EXPECT_EQ(r.settings.PathToTW, std::string(79, 'a'));
 }
 
 TEST(ReadSettings, FighterModeByFirstLetter) {

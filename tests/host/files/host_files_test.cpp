@@ -146,7 +146,7 @@ TEST_F(HostFilesTest, MissingConfigIsReportedAndReadConfigFails) {
   fs::remove(tw_ / "twcfig.dat");
   auto files = Make("TW");
   EXPECT_FALSE(files->ReadConfig());
-  EXPECT_EQ(screen_.Text(), Report(2, "File not found.", "Opening TW\\TWCFIG.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(2, "File not found.", "Opening tw\\TWCFIG.DAT"));
 
   auto nowhere = Make("NOWHERE");
   EXPECT_FALSE(nowhere->ReadConfig());
@@ -155,7 +155,7 @@ TEST_F(HostFilesTest, MissingConfigIsReportedAndReadConfigFails) {
   Put("twcfig.dat", "short");
   auto truncated = Make("TW");
   EXPECT_FALSE(truncated->ReadConfig());
-  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "Reading TW\\TWCFIG.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "Reading tw\\twcfig.dat"));
 }
 
 TEST_F(HostFilesTest, DayZeroIsReplacedByTheStartDayAndWrittenBackOnce) {
@@ -194,7 +194,7 @@ TEST_F(HostFilesTest, FailedConfigWriteKeepsTheOldFile) {
   files->Config().MaxCorpMembers = 6;
   platform::InjectIoFault({.op = platform::IoOp::Write, .file = "TWCFIG.DAT"});
   EXPECT_FALSE(files->WriteConfig());
-  EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "Writing TW\\TWCFIG.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "Writing tw\\twcfig.dat"));
   EXPECT_EQ(Get("twcfig.dat"), before);
   screen_.Clear();
   EXPECT_TRUE(files->WriteConfig());
@@ -232,7 +232,7 @@ TEST_F(HostFilesTest, ReadingPastTheEndReportsError100AndEndsWithTheFileCode) {
   auto files = Ready();
   UserRecord user{};
   EXPECT_EQ(ExitCodeOf([&] { files->ReadUser(7, user); }), 9);
-  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #7, TW\\TWUSER.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #7, tw\\twuser.dat"));
 
   struct Case {
     std::function<void()> call;
@@ -246,12 +246,12 @@ TEST_F(HostFilesTest, ReadingPastTheEndReportsError100AndEndsWithTheFileCode) {
   SectorRecord sector{};
   MessageRecord message{};
   const Case cases[] = {
-      {[&] { files->ReadShip(5, ship); }, 8, "READING Record #5, TW\\TWSHIP.DAT"},
-      {[&] { files->ReadSector(6, sector); }, 7, "READING Record #6, TW\\TWSECT.DAT"},
-      {[&] { files->ReadPlanet(3, planet); }, 5, "READING Record #3, TW\\TWPLAN.DAT"},
-      {[&] { files->ReadPort(2, port); }, 6, "READING Record #2, TW\\TWPORT.DAT"},
-      {[&] { files->ReadCorp(51, corp); }, 2, "READING Record #51, TW\\TWCORP.DAT"},
-      {[&] { files->ReadMessage(1, message); }, 4, "READING Record #1, TW\\TWSMF.DAT"},
+      {[&] { files->ReadShip(5, ship); }, 8, "READING Record #5, tw\\twship.dat"},
+      {[&] { files->ReadSector(6, sector); }, 7, "READING Record #6, tw\\twsect.dat"},
+      {[&] { files->ReadPlanet(3, planet); }, 5, "READING Record #3, tw\\twplan.dat"},
+      {[&] { files->ReadPort(2, port); }, 6, "READING Record #2, tw\\twport.dat"},
+      {[&] { files->ReadCorp(51, corp); }, 2, "READING Record #51, tw\\twcorp.dat"},
+      {[&] { files->ReadMessage(1, message); }, 4, "READING Record #1, tw\\TWSMF.DAT"},
   };
   for (const Case& c : cases) {
     screen_.Clear();
@@ -296,23 +296,23 @@ TEST_F(HostFilesTest, WriteFailuresNameTheOperation) {
   MessageRecord message{};
   const Case cases[] = {
       {platform::IoOp::Write, "TWSHIP.DAT", [&] { files->WriteShip(3, ship); }, 8,
-       "WRITING Record #3, TW\\TWSHIP.DAT"},
+       "WRITING Record #3, tw\\twship.dat"},
       {platform::IoOp::Seek, "TWSHIP.DAT", [&] { files->ReadShip(3, ship); }, 8,
-       "SEEKING During READ, Record #3, TW\\TWSHIP.DAT"},
+       "SEEKING During READ, Record #3, tw\\twship.dat"},
       {platform::IoOp::Seek, "TWSHIP.DAT", [&] { files->WriteShip(3, ship); }, 8,
-       "SEEKING During WRITE, Record #3, TW\\TWSHIP.DAT"},
+       "SEEKING During WRITE, Record #3, tw\\twship.dat"},
       {platform::IoOp::Write, "TWSMF.DAT", [&] { files->WriteAlien(3, message); }, 4,
-       "WRITING TW\\TWSMF.DAT"},
+       "WRITING tw\\TWSMF.DAT"},
       {platform::IoOp::Seek, "TWSMF.DAT", [&] { files->WriteAlien(3, message); }, 4,
-       "SEEKING During WRITE, Record # 3, TW\\TWSMF.DAT"},
-      {platform::IoOp::Write, "TWOPENG.DAT", [&] { files->AppendJournal("x"); }, 1,
-       "WRITING Record #0, TW\\TWOPENG.DAT"},
+       "SEEKING During WRITE, Record # 3, tw\\TWSMF.DAT"},
+      {platform::IoOp::Write, "TWOPENG.DAT", [&] { files->AppendJournal("x"); }, 11,
+       "WRITING Record #0, tw\\TWOPENG.DAT"},
       {platform::IoOp::Write, "TWSMF.DAT", [&] { files->AddMessage(message); }, 4,
-       "WRITING TW\\TWSMF.DAT"},
+       "WRITING tw\\TWSMF.DAT"},
       {platform::IoOp::Open, "TWSMF.DAT", [&] { files->FindEmptyMessage(); }, 4,
-       "RESETTING TW\\TWSMF.DAT in FindEmptyMessage()"},
+       "RESETTING tw\\TWSMF.DAT in FindEmptyMessage()"},
       {platform::IoOp::Close, "TWPORT.DAT", [&] { files->ClosePorts(); }, 6,
-       "CLOSING TW\\TWPORT.DAT"},
+       "CLOSING tw\\twport.dat"},
   };
   for (const Case& c : cases) {
     screen_.Clear();
@@ -343,14 +343,14 @@ TEST_F(HostFilesTest, MissingKeptOpenFilesEndTheRunWithTheirCodes) {
     EXPECT_EQ(ExitCodeOf([&] { files->OpenAll(); }), c.code) << c.file;
     std::string upper = c.file;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(screen_.Text(), Report(2, "File not found.", "OPENING TW\\" + upper));
+    EXPECT_EQ(screen_.Text(), Report(2, "File not found.", "OPENING tw\\" + upper));
     Put(c.file, kept);
   }
   // A closed file cannot be closed again.
   auto files = Make();
   ASSERT_TRUE(files->ReadConfig());
   EXPECT_EQ(ExitCodeOf([&] { files->CloseUsers(); }), 9);
-  EXPECT_EQ(screen_.Text(), Report(103, "File not open.", "CLOSING TW\\TWUSER.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(103, "File not open.", "CLOSING tw\\twuser.dat"));
 }
 
 TEST_F(HostFilesTest, MissingMessageFileIsCreatedWithItsHeaderAndSlotsAreReused) {
@@ -398,6 +398,40 @@ TEST_F(HostFilesTest, MissingMessageFileIsCreatedWithItsHeaderAndSlotsAreReused)
   auto again = Ready();
   EXPECT_EQ(Get("TWSMF.DAT").size(), 3 * MessageRecord::kSize);
   EXPECT_EQ(again->FindEmptyMessage(), 2);
+}
+
+// A disk that fills up part of the way through a record: an appended record is cut off
+// again, so the game never reads a torn tail as a record; a record written in place keeps the
+// file's length. Each ends the run with its file's code.
+TEST_F(HostFilesTest, ATornWriteLeavesOnlyWholeRecords) {
+  auto files = Ready();
+  files->AppendJournal("kept");
+  ShipRecord ship{};
+  ship.Fighters = 77;
+  MessageRecord message{};
+  message.ToUser = 2;
+  const struct {
+    const char* file;
+    std::function<void()> call;
+    int code;
+  } cases[] = {
+      {"TWOPENG.DAT", [&] { files->AppendJournal("torn"); }, 11},
+      {"TWSMF.DAT", [&] { files->AddMessage(message); }, 4},
+      {"TWSHIP.DAT", [&] { files->WriteShip(2, ship); }, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = Get(c.file);
+    platform::InjectIoFault({.op = platform::IoOp::Write, .file = c.file, .written = 100});
+    EXPECT_EQ(ExitCodeOf(c.call), c.code);
+    platform::ClearIoFaults();
+    const std::string after = Get(c.file);
+    EXPECT_EQ(after.size(), before.size());
+    // Only the record written in place took the bytes that reached the disk.
+    if (std::string(c.file) != "TWSHIP.DAT") {
+      EXPECT_EQ(after, before);
+    }
+  }
 }
 
 TEST_F(HostFilesTest, MissingJournalIsCreatedEmptyAndEntriesAreAppended) {
@@ -527,7 +561,7 @@ TEST_F(HostFilesTest, ReadsReturnTheFilesCurrentBytes) {
   EXPECT_EQ(files->RecordCount(HostFile::Planets), 3);
   PlanetRecord planet{};
   EXPECT_EQ(ExitCodeOf([&] { files->ReadPlanet(3, planet); }), 5);
-  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #3, TW\\TWPLAN.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #3, tw\\twplan.dat"));
 
   // Messages and journal entries appended are counted and read back.
   MessageRecord note{};
@@ -564,7 +598,7 @@ TEST_F(HostFilesTest, AfterAFailedWriteReadsTakeTheFileAsItIsThen) {
   EXPECT_EQ(files->RecordCount(HostFile::Ships), 2);
   screen_.Clear();
   EXPECT_EQ(ExitCodeOf([&] { files->ReadShip(2, back); }), 8);
-  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #2, TW\\TWSHIP.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(100, "Disk read error.", "READING Record #2, tw\\twship.dat"));
 }
 
 // Reads, counts and writes served from memory fail where the file's would: the fault seam
@@ -576,7 +610,7 @@ TEST_F(HostFilesTest, FaultsHitHeldFilesAsTheyHitTheFile) {
   files->ReadUser(1, user);
   files->ReadUser(2, user);
   EXPECT_EQ(ExitCodeOf([&] { files->ReadUser(3, user); }), 9);
-  EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "READING Record #3, TW\\TWUSER.DAT"));
+  EXPECT_EQ(screen_.Text(), Report(101, "Disk write error.", "READING Record #3, tw\\twuser.dat"));
   files->ReadUser(3, user);  // one failure only
 
   platform::InjectIoFault({.op = platform::IoOp::Size, .file = "TWSMF.DAT", .error = 6});
@@ -589,7 +623,7 @@ TEST_F(HostFilesTest, FaultsHitHeldFilesAsTheyHitTheFile) {
   files->CloseUsers();
   EXPECT_EQ(ExitCodeOf([&] { files->ReadUser(1, user); }), 9);
   EXPECT_EQ(screen_.Text(),
-            Report(103, "File not open.", "SEEKING During READ, Record #1, TW\\TWUSER.DAT"));
+            Report(103, "File not open.", "SEEKING During READ, Record #1, tw\\twuser.dat"));
 }
 
 // A host file that is not a regular file is read record by record, as it always was.

@@ -4,6 +4,8 @@
 //   GRAX_TEST_KILL_AFTER_WRITES=n   SIGKILL once n files operations that write are done
 //   GRAX_TEST_STOP_AFTER_WRITES=n   SIGSTOP there instead (the run goes on after SIGCONT)
 //   GRAX_TEST_COUNT_WRITES=FILE     the number of such operations, written to FILE at the end
+//   GRAX_TEST_LEASE_BREAK_MS=n      the lease-break time the run counts with, in milliseconds
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "foundation/frame.h"
 #include "install/installer.h"
 #include "platform/dos_files.h"
+#include "platform/file_leases.h"
 #include "turnreset/turn_reset.h"
 #include "uninstall/uninstaller.h"
 
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
     platform::CallAfterWrites(n, Kill);
   } else if (const long m = Count("GRAX_TEST_STOP_AFTER_WRITES"); m > 0) {
     platform::CallAfterWrites(m, Stop);
+  }
+  if (const char* ms = std::getenv("GRAX_TEST_LEASE_BREAK_MS")) {
+    platform::SetLeaseBreakTimeForTests(std::chrono::milliseconds(std::strtol(ms, nullptr, 10)));
   }
   const int code = Run(argv[1], argc - 1, argv + 1);
   if (const char* file = std::getenv("GRAX_TEST_COUNT_WRITES")) {
