@@ -422,8 +422,7 @@ int RecordFile::Sync() {
 
 namespace {
 
-int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text,
-                 bool anyKind) {
+int ReadResolved(const DosPath& resolved, std::size_t maxBytes, std::string& text, bool anyKind) {
   text.clear();
   if (int e = InjectedError(IoOp::Open, resolved.path)) return e;
   if (resolved.error) return resolved.error;
@@ -560,15 +559,25 @@ bool TextFile::ReadLine(std::string& line) {
 int TextFile::Write(std::string_view text) {
   if (fd_ < 0) return reading_ ? 105 : kFileNotOpen;
   if (int e = InjectedError(IoOp::Write, replaces_.empty() ? path_ : replaces_)) return e;
+  // A text file is only ever written at its end.
+  struct stat before;
+  const bool sized = ::fstat(fd_, &before) == 0;
   std::size_t done = 0;
+  int error = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, IoOp::Write);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? DosErrorFromErrno(errno, IoOp::Write) : kDiskWriteError;
+      break;
     }
-    if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
+  }
+  if (error != 0) {
+    // Part of a line (a full disk) would be read as a line of its own: GRAXIANS.UI would give
+    // a sector a name cut short.
+    if (done > 0 && sized) static_cast<void>(::ftruncate(fd_, before.st_size));
+    return error;
   }
   Wrote();
   return 0;

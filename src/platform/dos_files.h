@@ -125,6 +125,8 @@ class TextFile {
   // False at the end of the text.
   bool ReadLine(std::string& line);
   bool AtEnd() const;
+  // A write that fails part of the way (a full disk) takes back what it wrote: the file ends
+  // as before it, never with part of a line.
   int Write(std::string_view text);
   int WriteLine(std::string_view text);
   // What was written so far goes to the disk.

@@ -1,12 +1,14 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,39 @@ TEST_F(DosFilesTest, FullDiskWriteIsError101) {
   // A module text file is a plain file or none.
   TextFile t;
   EXPECT_EQ(t.OpenAppend(dir_, "/DEV/FULL"), kAccessDenied);
+}
+
+// A file that may grow no further: the kernel takes part of a write, then refuses the rest,
+// as a disk that fills up does. A record or a line cut short at the end of the file is taken
+// back; the file ends as it did before the write.
+TEST_F(DosFilesTest, AWriteCutShortAtTheEndIsTakenBack) {
+  const std::string tenRecords(40, 'r');
+  Put("REC.DAT", tenRecords);
+  Put("TEXT.UI", "  12Vesta\r\n");
+  RecordFile records(4);
+  ASSERT_EQ(records.Open(dir_, "REC.DAT"), 0);
+  TextFile text;
+  ASSERT_EQ(text.OpenAppend(dir_, "TEXT.UI"), 0);
+
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 42;  // half a record beyond REC.DAT, a few bytes beyond TEXT.UI
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ASSERT_EQ(records.Seek(10), 0);
+  const int appended = records.Write(std::array<std::uint8_t, 4>{1, 2, 3, 4});
+  ASSERT_EQ(records.Seek(3), 0);
+  const int inPlace = records.Write(std::array<std::uint8_t, 4>{'a', 'b', 'c', 'd'});
+  const int line = text.WriteLine(std::string(40, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldSignal);
+
+  EXPECT_EQ(appended, kDiskWriteError);
+  EXPECT_EQ(inPlace, 0);
+  EXPECT_EQ(line, kDiskWriteError);
+  EXPECT_EQ(Get("REC.DAT"), std::string(12, 'r') + "abcd" + std::string(24, 'r'));
+  EXPECT_EQ(Get("TEXT.UI"), "  12Vesta\r\n");
 }
 
 TEST_F(DosFilesTest, InjectedFaultsHitTheNamedFileAfterSkipping) {

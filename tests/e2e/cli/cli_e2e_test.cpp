@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exec.h"
 #include "support/universe.h"
 
 namespace {
@@ -44,47 +45,24 @@ struct Result {
 Result Execute(const Invocation& run, const fs::path& scratch) {
   const fs::path outFile = scratch / "out", errFile = scratch / "err", inFile = scratch / "in";
   WriteBytes(inFile, run.inputText);
-  std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + run.program};
-  argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
-  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=7",
-                                         "GRAXIANS_CLOCK=2026-12-18T23:30:00"};
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  int pipeEnds[2] = {-1, -1};
-  if (run.input == Input::Pipe && ::pipe(pipeEnds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(run.cwd.c_str()) != 0) ::_exit(126);
-    int in = -1;
-    if (run.input == Input::Pipe) {
-      ::close(pipeEnds[1]);
-      in = pipeEnds[0];
-    } else {
-      in = ::open(run.input == Input::File ? inFile.c_str() : "/dev/null", O_RDONLY);
-    }
-    const int out =
-        ::open(run.fullStdout ? "/dev/full" : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0) {
-      ::_exit(126);
-    }
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  if (run.input == Input::Pipe) {
-    ::close(pipeEnds[0]);
-    const std::string& t = run.inputText;  // small: fits the pipe
-    if (!t.empty() && ::write(pipeEnds[1], t.data(), t.size()) < 0) ADD_FAILURE() << "pipe";
-    ::close(pipeEnds[1]);
-  }
+  using In = fixture::Launch::In;
+  const In in = run.input == Input::Pipe   ? In::Pipe
+                : run.input == Input::File ? In::File
+                                           : In::Null;
+  const fixture::Ended ended = fixture::RunBuilt(
+      {.dir = run.cwd,
+       .program = run.program,
+       .args = run.args,
+       .env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=7",
+               "GRAXIANS_CLOCK=2026-12-18T23:30:00"},
+       .in = in,
+       .inFile = inFile,
+       .input = run.inputText,
+       .outTo = run.fullStdout ? fixture::Launch::Out::Full : fixture::Launch::Out::File,
+       .out = outFile,
+       .err = errFile});
   Result r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = ended.code;
   r.out = ReadBytes(outFile);
   r.err = ReadBytes(errFile);
   return r;

@@ -19,6 +19,7 @@
 
 #include "foundation/settings.h"
 #include "host/records.h"
+#include "support/exec.h"
 #include "support/lines.h"
 #include "support/settings_file.h"
 #include "support/universe.h"
@@ -44,32 +45,17 @@ struct Result {
 inline Result RunIn(const fs::path& dir, const std::string& program,
                     const std::vector<std::string>& args = {}, std::uint64_t seed = 42) {
   const fs::path outFile = dir / ".out";
-  std::vector<std::string> argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                                         "GRAXIANS_SEED=" + std::to_string(seed),
-                                         "GRAXIANS_CLOCK=2026-12-22T13:07:00"};
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    if (in < 0 || ::dup2(in, 0) < 0) ::_exit(126);
-    if (!std::freopen(outFile.c_str(), "wb", stdout)) ::_exit(126);
-    if (::dup2(1, 2) < 0) ::_exit(126);
-    ::alarm(kWatchdog);  // kept across execve: a run that hangs is killed
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
+  const fixture::Ended ended = fixture::RunBuilt(
+      {.dir = dir,
+       .program = program,
+       .args = args,
+       .env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "GRAXIANS_SEED=" + std::to_string(seed),
+               "GRAXIANS_CLOCK=2026-12-22T13:07:00"},
+       .out = outFile,
+       .watchdog = kWatchdog});  // a run that hangs is killed
   Result r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  r.code = ended.code;
+  r.signal = ended.signal;
   r.out = fixture::ReadBytes(outFile);
   fs::remove(outFile);
   return r;

@@ -20,6 +20,7 @@
 #include "foundation/settings.h"
 #include "host/records.h"
 #include "platform/random.h"
+#include "support/exec.h"
 #include "support/settings_file.h"
 #include "support/universe.h"
 #include "tools/universe_generator.h"
@@ -129,41 +130,26 @@ inline Started Start(const fs::path& dir, const std::string& program, const Opti
   Started started;
   started.out = dir / (".run-" + std::to_string(runs) + ".out");
   started.err = dir / (".run-" + std::to_string(runs) + ".err");
-  std::vector<std::string> argStrings;
-  if (o.killable) {
-    argStrings = {std::string(GRAX_BIN_DIR) + "/killable_programs", program};
-  } else {
-    argStrings = {std::string(GRAX_BIN_DIR) + "/" + program};
-  }
-  argStrings.insert(argStrings.end(), o.args.begin(), o.args.end());
-  std::vector<std::string> envStrings = Environment(o);
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const std::string out = started.out.string();
-  const std::string err = started.err.string();
-  started.pid = ::fork();
-  if (started.pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o1 = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int o2 = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || o1 < 0 || o2 < 0 || ::dup2(in, 0) < 0 || ::dup2(o1, 1) < 0 || ::dup2(o2, 2) < 0) {
-      ::_exit(126);
-    }
-    if (o.withoutLeaseRight && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) ::_exit(125);
-    if (o.fileSizeLimit > 0) {
+  std::vector<std::string> args = o.args;
+  // The test build takes the program's name first.
+  if (o.killable) args.insert(args.begin(), program);
+  fixture::Launch launch{.dir = dir,
+                         .program = o.killable ? "killable_programs" : program,
+                         .args = args,
+                         .env = Environment(o),
+                         .out = started.out,
+                         .err = started.err,
+                         .watchdog = o.watchdog};  // a run that hangs is ended
+  launch.beforeExec = [lease = o.withoutLeaseRight, size = o.fileSizeLimit] {
+    if (lease && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) return false;
+    if (size > 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead; kept across execve
-      const struct rlimit limit = {static_cast<rlim_t>(o.fileSizeLimit),
-                                   static_cast<rlim_t>(o.fileSizeLimit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      const struct rlimit limit = {static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
-    ::alarm(o.watchdog);  // kept across execve: a run that hangs is ended
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
+    return true;
+  };
+  started.pid = fixture::StartBuilt(launch);
   return started;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exec.h"
 #include "support/lines.h"
 #include "support/universe.h"
 
@@ -27,39 +28,19 @@ Result RunGraxturn(const fs::path& dir, const std::vector<std::string>& args,
                    const std::map<std::string, std::string>& env, bool closedPipe = false) {
   fs::path outFile = dir.parent_path() / (dir.filename().string() + ".out");
   fs::path errFile = dir.parent_path() / (dir.filename().string() + ".err");
-  std::string program = std::string(GRAX_BIN_DIR) + "/graxturn";
-  std::vector<std::string> argStrings = {program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin"};
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  int pipeEnds[2] = {-1, -1};
-  if (closedPipe) {
-    if (::pipe(pipeEnds) != 0) return {};
-    ::close(pipeEnds[0]);
-  }
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    if (closedPipe) {
-      if (::dup2(pipeEnds[1], 1) < 0) ::_exit(126);
-    } else if (!std::freopen(outFile.c_str(), "wb", stdout)) {
-      ::_exit(126);
-    }
-    if (!std::freopen(errFile.c_str(), "wb", stderr)) ::_exit(126);
-    ::execve(program.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-  }
-  if (closedPipe) ::close(pipeEnds[1]);
+  const fixture::Ended ended = fixture::RunBuilt(
+      {.dir = dir,
+       .program = "graxturn",
+       .args = args,
+       .env = envStrings,
+       .in = fixture::Launch::In::Inherit,
+       .outTo = closedPipe ? fixture::Launch::Out::ClosedPipe : fixture::Launch::Out::File,
+       .out = outFile,
+       .err = errFile});
   Result r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = ended.code;
   r.out = fixture::ReadBytes(outFile);
   r.err = fixture::ReadBytes(errFile);
   fs::remove(outFile);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -23,12 +24,12 @@ Raw<R> EncodeOf(const R& r) {
 // Little-endian bytes of v at offset `at`.
 template <std::size_t N>
 void Put(std::array<std::uint8_t, N>& raw, std::size_t at, std::uint64_t v, int width) {
-  for (int i = 0; i < width; ++i) raw[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < width; ++i) raw.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 template <std::size_t N>
 void PutText(std::array<std::uint8_t, N>& raw, std::size_t at, const std::string& s) {
-  raw[at] = static_cast<std::uint8_t>(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) raw[at + 1 + i] = static_cast<std::uint8_t>(s[i]);
+  raw.at(at) = static_cast<std::uint8_t>(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) raw.at(at + 1 + i) = static_cast<std::uint8_t>(s[i]);
 }
 
 template <class R>
@@ -60,164 +61,148 @@ TEST(Records, DecodeThenEncodeGivesEveryByteStringBack) {
   ExpectLossless<JournalRecord>(9);
 }
 
+// A field as the layout places it: a number of `width` bytes (little-endian) or a text with its
+// length byte, at `at`, and the value the decoded record reads there.
+template <class R>
+struct NumberAt {
+  const char* field;
+  std::size_t at;
+  int width;
+  std::uint64_t bytes;
+  std::int64_t value;
+  std::int64_t (*read)(const R&);
+};
+template <class R>
+struct TextAt {
+  const char* field;
+  std::size_t at;
+  std::string text;
+  std::string (*read)(const R&);
+};
+
+// The rows' bytes on a zero record decode to the rows' values, and encode back to the same
+// bytes.
+template <class R>
+void ExpectFieldsAt(const std::vector<TextAt<R>>& texts, const std::vector<NumberAt<R>>& numbers) {
+  Raw<R> raw{};
+  for (const auto& t : texts) PutText(raw, t.at, t.text);
+  for (const auto& n : numbers) Put(raw, n.at, n.bytes, n.width);
+  const R r = R::Decode(raw);
+  for (const auto& t : texts) EXPECT_EQ(t.read(r), t.text) << t.field << " at " << t.at;
+  for (const auto& n : numbers) EXPECT_EQ(n.read(r), n.value) << n.field << " at " << n.at;
+  EXPECT_EQ(EncodeOf(r), raw);
+}
+
+#define GRAX_NUMBER(f) [](const R& r) -> std::int64_t { return static_cast<std::int64_t>(r.f); }
+#define GRAX_TEXT(f) [](const R& r) -> std::string { return r.f.Get(); }
+
 TEST(Records, UserFieldsSitAtTheirOffsets) {
-  Raw<UserRecord> raw{};
-  PutText(raw, 0, "Captain Zyrg");
-  PutText(raw, 42, "GRAXIAN1");
-  Put(raw, 84, 0x1234, 2);
-  Put(raw, 86, static_cast<std::uint16_t>(-11), 2);
-  Put(raw, 88, 250, 2);
-  raw[93] = 0x80;                            // sector 1
-  Put(raw, 1363, 0x411E848000000000ull, 8);  // 500000.0
-  raw[1397] = 1;
-  Put(raw, 1401, 4321, 2);
-  raw[1403] = 3;
-  raw[1404] = 7;
-  raw[1405] = 1;
-  Put(raw, 1408, 4321, 2);
-  Put(raw, 1410, static_cast<std::uint32_t>(-200000), 4);
-  Put(raw, 1414, 123456789, 4);
-  Put(raw, 1418, 77, 2);
-  Put(raw, 1420, 0x435000000091ull, 6);  // 100000.0 as a 6-byte real
-  const UserRecord u = UserRecord::Decode(raw);
-  EXPECT_EQ(u.Name.Get(), "Captain Zyrg");
-  EXPECT_EQ(u.LoginName.Get(), "GRAXIAN1");
-  EXPECT_EQ(u.LastOnDay, 0x1234);
-  EXPECT_EQ(u.KilledBy, -11);
-  EXPECT_EQ(u.Turns, 250);
-  EXPECT_EQ(u.ExploredSectors[0], 0x80);
-  EXPECT_EQ(u.U1363, 500000.0);
-  EXPECT_EQ(u.U1397, 1);
-  EXPECT_EQ(u.Sector, 4321);
-  EXPECT_EQ(u.TimesDestroyed, 3);
-  EXPECT_EQ(u.Corp, 7);
-  EXPECT_EQ(u.InUse, 1);
-  EXPECT_EQ(u.U1408, 4321);
-  EXPECT_EQ(u.Alignment, -200000);
-  EXPECT_EQ(u.Experience, 123456789);
-  EXPECT_EQ(u.Ship, 77);
-  EXPECT_EQ(u.U1420.ToDouble(), 100000.0);
-  EXPECT_EQ(EncodeOf(u), raw);
+  using R = UserRecord;
+  ExpectFieldsAt<R>(
+      {
+          {"Name", 0, "Captain Zyrg", GRAX_TEXT(Name)},
+          {"LoginName", 42, "GRAXIAN1", GRAX_TEXT(LoginName)},
+      },
+      {
+          {"LastOnDay", 84, 2, 0x1234, 0x1234, GRAX_NUMBER(LastOnDay)},
+          {"KilledBy", 86, 2, 0xFFF5, -11, GRAX_NUMBER(KilledBy)},
+          {"Turns", 88, 2, 250, 250, GRAX_NUMBER(Turns)},
+          {"ExploredSectors", 93, 1, 0x80, 0x80, GRAX_NUMBER(ExploredSectors[0])},  // sector 1
+          {"U1363", 1363, 8, 0x411E848000000000ull, 500000, GRAX_NUMBER(U1363)},
+          {"U1397", 1397, 1, 1, 1, GRAX_NUMBER(U1397)},
+          {"Sector", 1401, 2, 4321, 4321, GRAX_NUMBER(Sector)},
+          {"TimesDestroyed", 1403, 1, 3, 3, GRAX_NUMBER(TimesDestroyed)},
+          {"Corp", 1404, 1, 7, 7, GRAX_NUMBER(Corp)},
+          {"InUse", 1405, 1, 1, 1, GRAX_NUMBER(InUse)},
+          {"U1408", 1408, 2, 4321, 4321, GRAX_NUMBER(U1408)},
+          {"Alignment", 1410, 4, 0xFFFCF2C0, -200000, GRAX_NUMBER(Alignment)},
+          {"Experience", 1414, 4, 123456789, 123456789, GRAX_NUMBER(Experience)},
+          {"Ship", 1418, 2, 77, 77, GRAX_NUMBER(Ship)},
+          // 100000.0 as a 6-byte real
+          {"U1420", 1420, 6, 0x435000000091ull, 100000, GRAX_NUMBER(U1420.ToDouble())},
+      });
 }
 
 TEST(Records, ShipFieldsSitAtTheirOffsets) {
-  ShipRecord s;
-  s.Name.Set("Graxian Raider");
-  s.Registered.Set("01/02/03 01:07:00 PM");
-  s.Password.Set("SECRET");
-  s.InUse = 1;
-  s.Shields = 0x01020304;
-  s.Fighters = -5;
-  s.Holds = 85;
-  s.Sector = 999;
-  s.U104 = 0x0A0B;
-  s.Owner = -12;
-  s.ShipClass = 19;
-  s.U113 = 6;
-  s.Cloak = 1;
-  s.Scanner = 2;
-  s.ArmidMines = 50;
-  s.Kills = 300;
-  s.PhotonMissiles = 1;
-  s.Corbomite = 1000;
-  s.MineDisruptors = 5;
-  s.LimpetOwner = -60;
-  s.U153 = {1, 2, 3};
-  const auto raw = EncodeOf(s);
-  EXPECT_EQ(raw[0], 14);
-  EXPECT_EQ(raw[1], 'G');
-  EXPECT_EQ(raw[46], 20);
-  EXPECT_EQ(raw[77], 6);
-  EXPECT_EQ(raw[78], 'S');
-  EXPECT_EQ(raw[88], 1);
-  EXPECT_EQ((std::array<int, 4>{raw[89], raw[90], raw[91], raw[92]}),
-            (std::array<int, 4>{4, 3, 2, 1}));
-  EXPECT_EQ((std::array<int, 4>{raw[93], raw[94], raw[95], raw[96]}),
-            (std::array<int, 4>{0xFB, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(raw[97], 85);
-  EXPECT_EQ(raw[102] | raw[103] << 8, 999);
-  EXPECT_EQ(raw[104], 0x0B);
-  EXPECT_EQ(raw[105], 0x0A);
-  EXPECT_EQ(raw[106], 0xF4);  // -12
-  EXPECT_EQ(raw[107], 0xFF);
-  EXPECT_EQ(raw[112], 19);
-  EXPECT_EQ(raw[113], 6);
-  EXPECT_EQ(raw[116], 1);
-  EXPECT_EQ(raw[117], 2);
-  EXPECT_EQ(raw[119], 50);
-  EXPECT_EQ(raw[127] | raw[128] << 8, 300);
-  EXPECT_EQ(raw[131], 1);
-  EXPECT_EQ(raw[133] | raw[134] << 8, 1000);
-  EXPECT_EQ(raw[137], 5);
-  EXPECT_EQ(raw[142], 0xC4);  // -60
-  EXPECT_EQ(raw[143], 0xFF);
-  EXPECT_EQ(raw[153], 1);
-  EXPECT_EQ(raw[155], 3);
-  EXPECT_EQ(ShipRecord::Decode(raw), s);
+  using R = ShipRecord;
+  ExpectFieldsAt<R>(
+      {
+          {"Name", 0, "Graxian Raider", GRAX_TEXT(Name)},
+          {"Registered", 46, "01/02/03 01:07:00 PM", GRAX_TEXT(Registered)},
+          {"Password", 77, "SECRET", GRAX_TEXT(Password)},
+      },
+      {
+          {"InUse", 88, 1, 1, 1, GRAX_NUMBER(InUse)},
+          {"Shields", 89, 4, 0x01020304, 0x01020304, GRAX_NUMBER(Shields)},
+          {"Fighters", 93, 4, 0xFFFFFFFB, -5, GRAX_NUMBER(Fighters)},
+          {"Holds", 97, 1, 85, 85, GRAX_NUMBER(Holds)},
+          {"Sector", 102, 2, 999, 999, GRAX_NUMBER(Sector)},
+          {"U104", 104, 2, 0x0A0B, 0x0A0B, GRAX_NUMBER(U104)},
+          {"Owner", 106, 2, 0xFFF4, -12, GRAX_NUMBER(Owner)},
+          {"ShipClass", 112, 1, 19, 19, GRAX_NUMBER(ShipClass)},
+          {"U113", 113, 1, 6, 6, GRAX_NUMBER(U113)},
+          {"Cloak", 116, 1, 1, 1, GRAX_NUMBER(Cloak)},
+          {"Scanner", 117, 1, 2, 2, GRAX_NUMBER(Scanner)},
+          {"ArmidMines", 119, 1, 50, 50, GRAX_NUMBER(ArmidMines)},
+          {"Kills", 127, 2, 300, 300, GRAX_NUMBER(Kills)},
+          {"PhotonMissiles", 131, 1, 1, 1, GRAX_NUMBER(PhotonMissiles)},
+          {"Corbomite", 133, 2, 1000, 1000, GRAX_NUMBER(Corbomite)},
+          {"MineDisruptors", 137, 1, 5, 5, GRAX_NUMBER(MineDisruptors)},
+          {"LimpetOwner", 142, 2, 0xFFC4, -60, GRAX_NUMBER(LimpetOwner)},
+          {"U153", 153, 1, 1, 1, GRAX_NUMBER(U153[0])},
+          {"U153", 155, 1, 3, 3, GRAX_NUMBER(U153[2])},
+      });
 }
 
 TEST(Records, SectorPlanetPortFieldsSitAtTheirOffsets) {
-  Raw<SectorRecord> sraw{};
-  PutText(sraw, 0, "Graxian Empire");
-  PutText(sraw, 42, "Keep out");
-  for (int i = 0; i < 6; ++i) Put(sraw, 84 + 2 * i, 100 + i, 2);
-  Put(sraw, 96, static_cast<std::uint16_t>(-2), 2);
-  sraw[98] = 5;
-  Put(sraw, 99, 70000, 4);
-  Put(sraw, 103, static_cast<std::uint16_t>(-11), 2);
-  sraw[105] = 20;
-  sraw[106] = 3;
-  Put(sraw, 113, 42, 2);
-  sraw[115] = 2;
-  const SectorRecord s = SectorRecord::Decode(sraw);
-  EXPECT_EQ(s.Nebula.Get(), "Graxian Empire");
-  EXPECT_EQ(s.Beacon.Get(), "Keep out");
-  EXPECT_EQ(s.Warps, (std::array<std::int16_t, 6>{100, 101, 102, 103, 104, 105}));
-  EXPECT_EQ(s.Port, -2);
-  EXPECT_EQ(s.NavHazard, 5);
-  EXPECT_EQ(s.Fighters, 70000);
-  EXPECT_EQ(s.FighterOwner, -11);
-  EXPECT_EQ(s.ArmidMines, 20);
-  EXPECT_EQ(s.LimpetMines, 3);
-  EXPECT_EQ(s.MineOwner, 42);
-  EXPECT_EQ(s.FighterMode, 2);
-
-  Raw<PlanetRecord> praw{};
-  PutText(praw, 42, "THE GRAXIAN HIGH COUNCIL");
-  Put(praw, 84, 400, 2);
-  Put(praw, 88, 1000, 4);
-  Put(praw, 100, 2000, 4);
-  Put(praw, 108, 3000, 4);
-  praw[113] = 100;
-  praw[115] = 6;
-  Put(praw, 116, 50000, 4);
-  praw[120] = 7;
-  Put(praw, 121, 321, 2);
-  praw[123] = 1;
-  Put(praw, 124, 3, 2);
-  Put(praw, 126, static_cast<std::uint16_t>(-15), 2);
-  Put(praw, 128, 9, 2);
-  Put(praw, 130, 0x411E848000000000ull, 8);
-  Put(praw, 138, 50, 2);
-  praw[140] = 1;
-  const PlanetRecord p = PlanetRecord::Decode(praw);
-  EXPECT_EQ(p.CreatorName.Get(), "THE GRAXIAN HIGH COUNCIL");
-  EXPECT_EQ(p.CreatedDay, 400);
-  EXPECT_EQ(p.OreColonists, 1000);
-  EXPECT_EQ(p.FuelOre, 2000);
-  EXPECT_EQ(p.Equipment, 3000);
-  EXPECT_EQ(p.QCannonAtmosphere, 100);
-  EXPECT_EQ(p.PlanetType, 6);
-  EXPECT_EQ(p.Fighters, 50000);
-  EXPECT_EQ(p.CitadelLevel, 7);
-  EXPECT_EQ(p.Sector, 321);
-  EXPECT_EQ(p.InUse, 1);
-  EXPECT_EQ(p.CitadelDaysLeft, 3);
-  EXPECT_EQ(p.Owner, -15);
-  EXPECT_EQ(p.Shields, 9);
-  EXPECT_EQ(p.CitadelCredits, 500000.0);
-  EXPECT_EQ(p.U138, 50);
-  EXPECT_EQ(p.Interdictor, 1);
+  {
+    using R = SectorRecord;
+    std::vector<NumberAt<R>> numbers = {
+        {"Port", 96, 2, 0xFFFE, -2, GRAX_NUMBER(Port)},
+        {"NavHazard", 98, 1, 5, 5, GRAX_NUMBER(NavHazard)},
+        {"Fighters", 99, 4, 70000, 70000, GRAX_NUMBER(Fighters)},
+        {"FighterOwner", 103, 2, 0xFFF5, -11, GRAX_NUMBER(FighterOwner)},
+        {"ArmidMines", 105, 1, 20, 20, GRAX_NUMBER(ArmidMines)},
+        {"LimpetMines", 106, 1, 3, 3, GRAX_NUMBER(LimpetMines)},
+        {"MineOwner", 113, 2, 42, 42, GRAX_NUMBER(MineOwner)},
+        {"FighterMode", 115, 1, 2, 2, GRAX_NUMBER(FighterMode)},
+        {"Warps", 84, 2, 100, 100, GRAX_NUMBER(Warps[0])},
+        {"Warps", 86, 2, 101, 101, GRAX_NUMBER(Warps[1])},
+        {"Warps", 88, 2, 102, 102, GRAX_NUMBER(Warps[2])},
+        {"Warps", 90, 2, 103, 103, GRAX_NUMBER(Warps[3])},
+        {"Warps", 92, 2, 104, 104, GRAX_NUMBER(Warps[4])},
+        {"Warps", 94, 2, 105, 105, GRAX_NUMBER(Warps[5])},
+    };
+    ExpectFieldsAt<R>(
+        {
+            {"Nebula", 0, "Graxian Empire", GRAX_TEXT(Nebula)},
+            {"Beacon", 42, "Keep out", GRAX_TEXT(Beacon)},
+        },
+        numbers);
+  }
+  {
+    using R = PlanetRecord;
+    ExpectFieldsAt<R>(
+        {{"CreatorName", 42, "THE GRAXIAN HIGH COUNCIL", GRAX_TEXT(CreatorName)}},
+        {
+            {"CreatedDay", 84, 2, 400, 400, GRAX_NUMBER(CreatedDay)},
+            {"OreColonists", 88, 4, 1000, 1000, GRAX_NUMBER(OreColonists)},
+            {"FuelOre", 100, 4, 2000, 2000, GRAX_NUMBER(FuelOre)},
+            {"Equipment", 108, 4, 3000, 3000, GRAX_NUMBER(Equipment)},
+            {"QCannonAtmosphere", 113, 1, 100, 100, GRAX_NUMBER(QCannonAtmosphere)},
+            {"PlanetType", 115, 1, 6, 6, GRAX_NUMBER(PlanetType)},
+            {"Fighters", 116, 4, 50000, 50000, GRAX_NUMBER(Fighters)},
+            {"CitadelLevel", 120, 1, 7, 7, GRAX_NUMBER(CitadelLevel)},
+            {"Sector", 121, 2, 321, 321, GRAX_NUMBER(Sector)},
+            {"InUse", 123, 1, 1, 1, GRAX_NUMBER(InUse)},
+            {"CitadelDaysLeft", 124, 2, 3, 3, GRAX_NUMBER(CitadelDaysLeft)},
+            {"Owner", 126, 2, 0xFFF1, -15, GRAX_NUMBER(Owner)},
+            {"Shields", 128, 2, 9, 9, GRAX_NUMBER(Shields)},
+            {"CitadelCredits", 130, 8, 0x411E848000000000ull, 500000, GRAX_NUMBER(CitadelCredits)},
+            {"U138", 138, 2, 50, 50, GRAX_NUMBER(U138)},
+            {"Interdictor", 140, 1, 1, 1, GRAX_NUMBER(Interdictor)},
+        });
+  }
 
   Raw<PortRecord> oraw{};
   oraw.fill(0x5A);
@@ -234,49 +219,40 @@ TEST(Records, SectorPlanetPortFieldsSitAtTheirOffsets) {
 }
 
 TEST(Records, CorpConfigMessageJournalFieldsSitAtTheirOffsets) {
-  Raw<CorpRecord> craw{};
-  PutText(craw, 0, "THE GRAXIAN HIGH COUNCIL");
-  PutText(craw, 42, "Graxian Overlord");
-  PutText(craw, 84, "12/25/05");
-  PutText(craw, 93, "PASSWORD");
-  Put(craw, 102, 0xDEADBEEF, 4);
-  Put(craw, 106, 0x01020304, 4);
-  const CorpRecord c = CorpRecord::Decode(craw);
-  EXPECT_EQ(c.Name.Get(), "THE GRAXIAN HIGH COUNCIL");
-  EXPECT_EQ(c.CeoName.Get(), "Graxian Overlord");
-  EXPECT_EQ(c.Created.Get(), "12/25/05");
-  EXPECT_EQ(c.Password.Get(), "PASSWORD");
-  EXPECT_EQ(static_cast<std::uint32_t>(c.U102), 0xDEADBEEFu);
-  EXPECT_EQ(c.U106, 0x01020304);
-
-  Raw<GameConfigRecord> graw{};
-  Put(graw, 61, 400, 2);
-  Put(graw, 124, 60000, 2);
-  Put(graw, 127, 200, 2);
-  Put(graw, 129, 300, 2);
-  Put(graw, 131, 40000, 2);
-  Put(graw, 133, 250, 2);
-  Put(graw, 136, 1000, 2);
-  Put(graw, 148, 500, 2);
-  graw[161] = 5;
-  graw[162] = 4;
-  Put(graw, 201, 1, 2);
-  Put(graw, 203, 257, 2);
-  Put(graw, 205, 4999, 2);
-  Put(graw, 308, 2, 2);
-  const GameConfigRecord g = GameConfigRecord::Decode(graw);
-  EXPECT_EQ(g.StartDay, 400);
-  EXPECT_EQ(g.Sectors, 60000);  // unsigned
-  EXPECT_EQ(g.Users, 200);
-  EXPECT_EQ(g.Ships, 300);
-  EXPECT_EQ(g.Ports, 40000);  // unsigned
-  EXPECT_EQ(g.Planets, 250);
-  EXPECT_EQ(g.DailyTurns, 1000);
-  EXPECT_EQ(g.Today, 500);
-  EXPECT_EQ(g.MaxPlanetsPerSector, 5);
-  EXPECT_EQ(g.MaxCorpMembers, 4);
-  EXPECT_EQ(g.SpecialPortSectors, (std::array<std::int16_t, 3>{1, 257, 4999}));
-  EXPECT_EQ(g.DaysOutWhenKilled, 2);
+  {
+    using R = CorpRecord;
+    ExpectFieldsAt<R>(
+        {
+            {"Name", 0, "THE GRAXIAN HIGH COUNCIL", GRAX_TEXT(Name)},
+            {"CeoName", 42, "Graxian Overlord", GRAX_TEXT(CeoName)},
+            {"Created", 84, "12/25/05", GRAX_TEXT(Created)},
+            {"Password", 93, "PASSWORD", GRAX_TEXT(Password)},
+        },
+        {
+            {"U102", 102, 4, 0xDEADBEEF, static_cast<std::int32_t>(0xDEADBEEFu), GRAX_NUMBER(U102)},
+            {"U106", 106, 4, 0x01020304, 0x01020304, GRAX_NUMBER(U106)},
+        });
+  }
+  {
+    using R = GameConfigRecord;
+    ExpectFieldsAt<R>(
+        {}, {
+                {"StartDay", 61, 2, 400, 400, GRAX_NUMBER(StartDay)},
+                {"Sectors", 124, 2, 60000, 60000, GRAX_NUMBER(Sectors)},  // unsigned
+                {"Users", 127, 2, 200, 200, GRAX_NUMBER(Users)},
+                {"Ships", 129, 2, 300, 300, GRAX_NUMBER(Ships)},
+                {"Ports", 131, 2, 40000, 40000, GRAX_NUMBER(Ports)},  // unsigned
+                {"Planets", 133, 2, 250, 250, GRAX_NUMBER(Planets)},
+                {"DailyTurns", 136, 2, 1000, 1000, GRAX_NUMBER(DailyTurns)},
+                {"Today", 148, 2, 500, 500, GRAX_NUMBER(Today)},
+                {"MaxPlanetsPerSector", 161, 1, 5, 5, GRAX_NUMBER(MaxPlanetsPerSector)},
+                {"MaxCorpMembers", 162, 1, 4, 4, GRAX_NUMBER(MaxCorpMembers)},
+                {"SpecialPortSectors", 201, 2, 1, 1, GRAX_NUMBER(SpecialPortSectors[0])},
+                {"SpecialPortSectors", 203, 2, 257, 257, GRAX_NUMBER(SpecialPortSectors[1])},
+                {"SpecialPortSectors", 205, 2, 4999, 4999, GRAX_NUMBER(SpecialPortSectors[2])},
+                {"DaysOutWhenKilled", 308, 2, 2, 2, GRAX_NUMBER(DaysOutWhenKilled)},
+            });
+  }
 
   MessageRecord m;
   m.Text.Set("Hello");
@@ -303,6 +279,9 @@ TEST(Records, CorpConfigMessageJournalFieldsSitAtTheirOffsets) {
   EXPECT_EQ(jraw[173], 8);
   EXPECT_EQ(jraw[181], '9');
 }
+
+#undef GRAX_NUMBER
+#undef GRAX_TEXT
 
 // Every named field set to a value of its own: the encoded record is exactly those bytes at
 // exactly those offsets, and zero everywhere else.
