@@ -22,7 +22,10 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "in GRAXIANS.INI",
     "Run it once a day (from cron or the BBS's nightly event) in the directory that\n"
     "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and\n"
-    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n",
+    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n"
+    "After each day it plays it adds the day to the history GRAXHIST.DB (read it with\n"
+    "sqlite3) and writes the players' bulletin GRAXNEWS.ANS and GRAXNEWS.TXT\n"
+    "(BulletinFile in GRAXIANS.INI names them; empty: none).\n",
 };
 
 namespace {
@@ -85,6 +88,7 @@ void ReportIdleEmpire(DayContext& day, int playable) {
 
 void PlayTraders(DayContext& day) {
   int playable = 0;
+  host::UserRecord login{};
   for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     // Between two traders the files are whole: a game kept waiting too long gets them here.
     if (day.ctx.guard.TimeToGiveWay()) {
@@ -92,9 +96,11 @@ void PlayTraders(DayContext& day) {
           day.ctx, "the day stops here, between two traders; the next run carries on.");
     }
     day.Slice();
+    // Whoever made him: a login holding the text is the empire's. The login alone is read
+    // first, the record of each of his traders whole.
+    day.Files().ReadFields<&host::UserRecord::LoginName>(u, login);
+    if (login.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
     day.Files().ReadUser(u, day.user);
-    // Whoever made him: a login holding the text is the empire's.
-    if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
     day.history.At(u, day.user.Name.Get(), day.user.Sector);
     playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {
