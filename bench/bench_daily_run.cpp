@@ -215,7 +215,8 @@ void BM_HistoryShare(benchmark::State& state) {
             dailyrun::PlayDay(day);
             const auto played = Clock::now();
             const double cpuPlayed = cpu();
-            const empire::Standing standing = empire::ReadStanding(day.Files(), day.empire);
+            const empire::Standing standing =
+                empire::ReadStanding(day.Files(), day.empire, day.history.Traders());
             const auto read = Clock::now();
             const double cpuRead = cpu();
             // The day closes its files with or without a history.

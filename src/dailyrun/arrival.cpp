@@ -164,7 +164,8 @@ bool SecondCannonPass(Arrival& arrival) {
   });
 }
 
-// Fighters are traded one for one; the strength pays the sector's whole count.
+// Fighters are traded one for one; the strength pays the sector's whole count, the line and
+// the notice count the fighters he destroyed.
 bool FightSectorFighters(Arrival& arrival) {
   DayContext& day = arrival.day;
   host::SectorRecord& sector = arrival.Sector();
@@ -179,6 +180,7 @@ bool FightSectorFighters(Arrival& arrival) {
 
   const std::int32_t damage = sector.Fighters;
   const std::int32_t before = ship.Fighters;
+  const std::int32_t sectorBefore = sector.Fighters;
   if (ship.Fighters >= sector.Fighters) {
     ship.Fighters -= sector.Fighters;
     sector.Fighters = 0;
@@ -211,12 +213,13 @@ bool FightSectorFighters(Arrival& arrival) {
     DestroyEmpireTrader(arrival, owner);
     return true;
   }
-  arrival.Notify(&empire::Notices::NotifyFightersLost, owner, arrival.Name(), damage);
+  const std::int32_t destroyed = Saturate(std::int64_t{sectorBefore} - sector.Fighters);
+  arrival.Notify(&empire::Notices::NotifyFightersLost, owner, arrival.Name(), destroyed);
   // The count without thousands separators, unlike the other damage amounts.
   arrival.Line(
       "{green}      \xAF {lightcyan}{}{green}{lightred} Destroyed {yellow}{}{green} Enemy "
       "Fighters...",
-      damage);
+      destroyed);
   return false;
 }
 

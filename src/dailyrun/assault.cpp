@@ -73,6 +73,8 @@ void DefeatPilot(Arrival& arrival, TraderNo pilotNumber, host::UserRecord& pilot
   } else {
     pilot.Sector = 1;
   }
+  // His ship record is free now: a ship built there later is not his.
+  pilot.Ship = 0;
   pilot.KilledBy = static_cast<std::int16_t>(arrival.who);
   pilot.TimesDestroyed = static_cast<std::uint8_t>(pilot.TimesDestroyed + 1);
   day.Files().WriteUser(pilotNumber, pilot);

@@ -32,7 +32,7 @@ void Report(foundation::EngineContext& ctx, std::string_view done, const std::st
 
 int RecordPlayedDay(foundation::EngineContext& ctx, const EmpireState& empire,
                     const DayHistory& day) {
-  const Standing standing = ReadStanding(ctx.Files(), empire);
+  const Standing standing = ReadStanding(ctx.Files(), empire, day.Traders());
   ctx.Files().CloseAll();
   return WriteDayRecords(ctx, empire, standing, day);
 }

@@ -43,6 +43,7 @@ DayEvent StepEvent(std::string_view kind, std::int32_t sector, std::string_view 
 }
 
 void DayHistory::At(std::int32_t trader, std::string_view name, std::int32_t sector) {
+  if (trader > 0) traders_.push_back(trader);
   trader_ = trader;
   traderName_ = base::TrimRight(name);
   sector_ = sector;
@@ -73,6 +74,13 @@ void DayHistory::Add(DayEvent event) {
   events_.push_back(std::move(event));
 }
 
+std::vector<std::int32_t> DayHistory::Traders() const {
+  std::vector<std::int32_t> out = traders_;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 int DayHistory::Count(std::string_view kind) const {
   int n = 0;
   for (const DayEvent& e : events_) n += e.kind == kind ? 1 : 0;
@@ -81,7 +89,8 @@ int DayHistory::Count(std::string_view kind) const {
 
 // --- the standing after the day ------------------------------------------------------------
 
-Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
+Standing ReadStanding(host::HostFiles& files, const EmpireState& empire,
+                      const std::vector<std::int32_t>& traders) {
   Standing s;
   s.homeSector = empire.HomeSector;
   const std::int16_t owner = host::CorpOwnerCode(empire.Corp);
@@ -107,7 +116,8 @@ Standing ReadStanding(host::HostFiles& files, const EmpireState& empire) {
     ++s.citadelLevels[static_cast<std::size_t>(shown > 6 ? 6 : shown)];
   }
   host::UserRecord user{};
-  for (std::int32_t u = 1; u <= config.Users; ++u) {
+  for (const std::int32_t u : traders) {
+    if (u < 1 || u > config.Users) continue;
     files.ReadUser(u, user);
     if (user.LoginName.Get().find(kEmpireLoginText) == std::string::npos) continue;
     if (host::TraderInUse(user) && user.Sector != 0) ++s.tradersAlive;

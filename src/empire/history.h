@@ -62,6 +62,8 @@ class DayHistory {
   int Messages() const { return messages_; }
   int JournalEntries() const { return journal_; }
   int Count(std::string_view kind) const;
+  // The empire traders the day has acted for, each once, ascending.
+  std::vector<std::int32_t> Traders() const;
 
  private:
   std::int32_t trader_ = 0;
@@ -71,6 +73,7 @@ class DayHistory {
   std::int32_t target_ = 0;
   std::string targetName_;
   std::vector<DayEvent> events_;
+  std::vector<std::int32_t> traders_;
   int messages_ = 0;
   int journal_ = 0;
 };
@@ -89,8 +92,10 @@ struct Standing {
   bool operator==(const Standing&) const = default;
 };
 
-// Reads every sector, planet and trader record once.
-Standing ReadStanding(host::HostFiles& files, const EmpireState& empire);
+// Reads every sector and planet record once, and the records of `traders`, the empire traders
+// the day played (their logins are checked again).
+Standing ReadStanding(host::HostFiles& files, const EmpireState& empire,
+                      const std::vector<std::int32_t>& traders);
 
 // What a season starts with.
 struct SeasonStart {

@@ -267,11 +267,12 @@ TEST(SectorFightersTest, FightersTradeOneForOneAndTheFormerOwnerIsTold) {
     std::int32_t sector, fighters, shields;
     std::int32_t sectorAfter, shipAfter, alignment;
     std::int16_t ownerAfter;
+    const char* destroyed;  // as the line and the notice count them
   } cases[] = {
       // The ship clears the sector: the owner code is gone from the record, not from the notice.
-      {"cleared", 800, 1000, 100, 0, 200, -200, 0},
-      // AlignmentShift(-200, 5000, 300) = -300.
-      {"kept", 800, 300, 600, 500, 0, -500, kAlice},
+      {"cleared", 800, 1000, 100, 0, 200, -200, 0, "800"},
+      // AlignmentShift(-200, 5000, 300) = -300. The strength pays all 800, 300 are destroyed.
+      {"kept", 800, 300, 600, 500, 0, -500, kAlice, "300"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,11 +288,12 @@ TEST(SectorFightersTest, FightersTradeOneForOneAndTheFormerOwnerIsTold) {
     EXPECT_EQ(a.ctx().user.Alignment, c.alignment);
     EXPECT_EQ(a.TraderAfter().Alignment, -200);  // not written by this arrival
     EXPECT_TRUE(a.Logged(Line(6, "Tarvek receives 800 damage from Enemy Fighters...")));
-    EXPECT_TRUE(a.Logged(Line(6, "Tarvek Destroyed 800 Enemy Fighters...")));
+    EXPECT_TRUE(
+        a.Logged(Line(6, "Tarvek Destroyed " + std::string(c.destroyed) + " Enemy Fighters...")));
     const auto m = a.MessagesTo(kAlice);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].FromUser, -2);
-    EXPECT_EQ(m[0].Text.Get(), c11 + "Tarvek" + c140 + " DESTROYED " + c14 + "800" + c2 +
+    EXPECT_EQ(m[0].Text.Get(), c11 + "Tarvek" + c140 + " DESTROYED " + c14 + c.destroyed + c2 +
                                    " of your fighters at " + c14 + kTime + c2 + " on " + c14 +
                                    a.Date());
     EXPECT_TRUE(a.MessagesTo(0).empty());

@@ -100,6 +100,32 @@ TEST(AttackShipsTest, VictoryOverAPilotedShip) {
   }
 }
 
+// The destroyed ship's record is free for the next ship built there: its pilot no longer names
+// it, so when that ship is lost too its own pilot pays, not the first one.
+TEST(AttackShipsTest, TheDefeatedPilotGivesUpHisShipRecord) {
+  for (bool deathDelay : {true, false}) {
+    SCOPED_TRACE(deathDelay);
+    Arrival a;
+    a.settings.UseDeathDelay = deathDelay;
+    Victim(a, 2, kBob);
+    a.universe.users[kBob].Ship = 2;
+    a.Arrive();
+    EXPECT_EQ(a.after.users[kBob].Ship, 0);
+
+    a.universe = a.after;
+    Victim(a, 2, kCarol);
+    a.universe.users[kCarol].Ship = 2;
+    a.Arrive();
+    const host::UserRecord& bob = a.after.users[kBob];
+    const host::UserRecord& carol = a.after.users[kCarol];
+    EXPECT_EQ(bob.TimesDestroyed, 1);
+    EXPECT_EQ(carol.TimesDestroyed, 1);
+    EXPECT_EQ(carol.KilledBy, kTrader);
+    EXPECT_EQ(carol.Ship, 0);
+    EXPECT_EQ(carol.Sector, deathDelay ? 0 : 1);
+  }
+}
+
 TEST(AttackShipsTest, VictoryOverAShipWithoutPilot) {
   struct Case {
     int owner;

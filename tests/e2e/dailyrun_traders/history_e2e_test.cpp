@@ -98,6 +98,8 @@ TEST(HistoryE2e, CraftedDaysAreRecordedAsTheyWerePlayed) {
     const char* what;
     std::function<void(fixture::Universe&, foundation::EditorSettings&)> craft;
     Rows events;
+    // After the day: territory sectors, empire planets, empire traders alive and lost.
+    std::vector<std::string> standing;
   } cases[] = {
       {"a ship and its pilot",
        [](fixture::Universe& u, foundation::EditorSettings&) {
@@ -108,11 +110,13 @@ TEST(HistoryE2e, CraftedDaysAreRecordedAsTheyWerePlayed) {
        // The pilot is beaten before the owner hears of his ship.
        {{"other", "1", "3", "ship", "2", "Wanderer", "0"},
         {"trader_destroyed", "1", "3", "trader", "5", "Alice", "5"},
-        {"ship_destroyed", "1", "3", "ship", "2", "Wanderer", "5"}}},
+        {"ship_destroyed", "1", "3", "ship", "2", "Wanderer", "5"}},
+       {"0", "0", "1", "0"}},
       {"a planet claimed",
        [](fixture::Universe& u, foundation::EditorSettings&) { AlicesPlanet(u, 1, "Hope", 3); },
        {{"other", "1", "3", "planet", "1", "Hope", "5"},
-        {"planet_claimed", "1", "3", "planet", "1", "Hope", "5"}}},
+        {"planet_claimed", "1", "3", "planet", "1", "Hope", "5"}},
+       {"0", "1", "1", "0"}},
       {"a planet destroyed",
        [](fixture::Universe& u, foundation::EditorSettings& s) {
          AlicesPlanet(u, 1, "Hope", 3);
@@ -122,14 +126,15 @@ TEST(HistoryE2e, CraftedDaysAreRecordedAsTheyWerePlayed) {
        // Back in sector 3 the hazard the planet left destroys him.
        {{"other", "1", "3", "planet", "1", "Hope", "5"},
         {"planet_destroyed", "1", "3", "planet", "1", "Hope", "5"},
-        {"empire_trader_lost", "1", "3", "", "0", "", "0"}}},
+        {"empire_trader_lost", "1", "3", "", "0", "", "0"}},
+       {"0", "0", "0", "1"}},
       {"an empire trader lost to fighters",
        [](fixture::Universe& u, foundation::EditorSettings&) {
          u.sectors[3].Fighters = 5000;
          u.sectors[3].FighterOwner = kPlayer;
        },
-       {{"battle", "1", "3", "", "0", "", "5"},
-        {"empire_trader_lost", "1", "3", "", "0", "", "5"}}},
+       {{"battle", "1", "3", "", "0", "", "5"}, {"empire_trader_lost", "1", "3", "", "0", "", "5"}},
+       {"0", "0", "0", "1"}},
       {"a starport destroyed",
        [](fixture::Universe& u, foundation::EditorSettings& s) {
          u.sectors[3].Port = 1;
@@ -138,7 +143,8 @@ TEST(HistoryE2e, CraftedDaysAreRecordedAsTheyWerePlayed) {
          s.AllowPortDestruction = "Y";
          s.DestroyPortOdds = 100;
        },
-       {{"port_destroyed", "1", "3", "port", "1", "Sol", "0"}}},
+       {{"port_destroyed", "1", "3", "port", "1", "Sol", "0"}},
+       {"0", "0", "1", "0"}},
       {"the upkeep",
        [](fixture::Universe& u, foundation::EditorSettings& s) {
          u.sectors[2].Nebula.Set("Graxian Empire");
@@ -152,7 +158,8 @@ TEST(HistoryE2e, CraftedDaysAreRecordedAsTheyWerePlayed) {
        },
        {{"planet_created", "0", "2", "planet", "1", "", "0"},
         {"planet_destroyed", "0", "2", "planet", "2", "Rock", "5"},
-        {"sector_converted", "0", "3", "", "0", "", "0"}}},
+        {"sector_converted", "0", "3", "", "0", "", "0"}},
+       {"2", "1", "1", "0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,6 +176,9 @@ TEST(HistoryE2e, CraftedDaysAreRecordedAsTheyWerePlayed) {
     }
     EXPECT_EQ(events, c.events) << empire.Log();
     ExpectCountsMatchEvents(empire, 1);
+    EXPECT_EQ(Query(empire.Dir() / "GRAXHIST.DB",
+                    "SELECT territory_sectors, planets, traders_alive, traders_lost FROM days"),
+              Rows{c.standing});
     EXPECT_EQ(Query(empire.Dir() / "GRAXHIST.DB", "SELECT day, season, game_day FROM days"),
               (Rows{{"1", "1", std::to_string(crafted::kToday)}}));
     EXPECT_TRUE(fs::exists(empire.Dir() / "GRAXNEWS.ANS"));
