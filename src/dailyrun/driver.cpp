@@ -88,6 +88,7 @@ void ReportIdleEmpire(DayContext& day, int playable) {
 
 void PlayTraders(DayContext& day) {
   int playable = 0;
+  host::UserRecord login{};
   for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     // Between two traders the files are whole: a game kept waiting too long gets them here.
     if (day.ctx.guard.TimeToGiveWay()) {
@@ -95,9 +96,11 @@ void PlayTraders(DayContext& day) {
           day.ctx, "the day stops here, between two traders; the next run carries on.");
     }
     day.Slice();
+    // Whoever made him: a login holding the text is the empire's. The login alone is read
+    // first, the record of each of his traders whole.
+    day.Files().ReadFields<&host::UserRecord::LoginName>(u, login);
+    if (login.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
     day.Files().ReadUser(u, day.user);
-    // Whoever made him: a login holding the text is the empire's.
-    if (day.user.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
     day.history.At(u, day.user.Name.Get(), day.user.Sector);
     playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
     if (day.playTrader) {

@@ -271,30 +271,40 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   };
   fs::create_directory(building / kBackupGameFolder, ec);
   if (ec) return fail(ErrorOf(ec, platform::IoOp::Create), "creating " + building.string());
-  std::vector<fs::path> written;
+  std::vector<platform::FileCopy> copies;
   for (const KeptFile& f : files) {
     if (!f.exists) continue;
-    const fs::path to = (f.game ? building / kBackupGameFolder : building) / f.path.filename();
-    if (int e = platform::CopyFileTo(f.path, to, platform::CopyFlush::Start)) {
-      return fail(e, "copying " + f.path.string() + " to " + to.string());
-    }
-    written.push_back(to);
+    copies.push_back(
+        {f.path, (f.game ? building / kBackupGameFolder : building) / f.path.filename()});
   }
+  std::size_t failed = 0;
+  if (int e = platform::CopyFilesTo(copies, platform::CopyFlush::Start, failed)) {
+    return fail(e, "copying " + copies[failed].from.string() + " to " + copies[failed].to.string());
+  }
+  std::vector<fs::path> written;
+  for (const platform::FileCopy& c : copies) written.push_back(c.to);
   const fs::path notes = building / kRestoreNotes;
   if (int e = WriteText(notes, RestoreNotes(program, at, folder, files))) {
     return fail(e, "writing " + notes.string());
   }
   written.push_back(notes);
-  // On the disk before it takes its name, and the name before the game's files change.
-  for (const fs::path& file : written) {
-    if (int e = platform::SyncFile(file)) return fail(e, "writing " + file.string());
+  // On the disk before it takes its name, and the name before the game's files change. The
+  // copies and their folders in one wait; a file system that cannot do that, file by file.
+  if (platform::SyncFileSystem(building) != 0) {
+    for (const fs::path& file : written) {
+      if (int e = platform::SyncFile(file)) return fail(e, "writing " + file.string());
+    }
+    for (const fs::path& dir : {building / kBackupGameFolder, building}) {
+      if (int e = platform::SyncDirectory(dir)) return fail(e, "writing " + dir.string());
+    }
   }
-  for (const fs::path& dir : {building / kBackupGameFolder, building}) {
-    if (int e = platform::SyncDirectory(dir)) return fail(e, "writing " + dir.string());
+  int renamed = platform::InjectedIoFault(platform::IoOp::Rename, building);
+  if (renamed == 0 &&
+      ::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+    renamed = platform::DosErrorFromErrno(errno, platform::IoOp::Rename);
   }
-  if (::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
-    return fail(platform::DosErrorFromErrno(errno, platform::IoOp::Rename),
-                "renaming " + building.string() + " to " + folder.string());
+  if (renamed != 0) {
+    return fail(renamed, "renaming " + building.string() + " to " + folder.string());
   }
   if (int e = platform::SyncDirectory(root)) {
     std::error_code ignored;

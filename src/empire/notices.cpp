@@ -419,10 +419,12 @@ void Notices::DeleteMessagesTo(std::int32_t n) {
   const std::int32_t count = files_.RecordCount(host::HostFile::Messages);
   if (count < 2) return;
   host::MessageRecord rec{};
+  host::MessageRecord peek{};
   for (std::int32_t i = 1; i < count; ++i) {
     if (slice_) slice_();
+    files_.ReadFields<&host::MessageRecord::ToUser>(i, peek);
+    if (peek.ToUser != n) continue;
     files_.ReadMessage(i, rec);
-    if (rec.ToUser != n) continue;
     console_.Status(
         "{red}  \xAF Message To [{lightred}{}{red}] From [{lightred}{}{red}], Dated "
         "[{lightred}{}{red}] at [{lightred}{}{red}] Deleted...",

@@ -19,8 +19,9 @@ void ResetTurns(foundation::EngineContext& ctx) {
   host::UserRecord user;
   for (std::int32_t n = 1; n <= config.Users; ++n) {
     ctx.ReleaseTimeSlice();
-    files.ReadUser(n, user);
+    files.ReadFields<&host::UserRecord::LoginName>(n, user);
     if (user.LoginName.Get().find(kEmpireLoginText) == std::string::npos) continue;
+    files.ReadUser(n, user);
 
     user.Turns = static_cast<std::int16_t>(turns);
     console.Status(

@@ -7,56 +7,63 @@ namespace host {
 
 namespace {
 
-bool Free(const UserRecord& r) {
+// Each in-use test given only the fields it reads: a search over 32,767 records decodes those.
+bool FreeAt(HostFiles& files, std::int32_t n, UserRecord& r) {
+  files.ReadFields<&UserRecord::InUse, &UserRecord::Name, &UserRecord::LoginName>(n, r);
   return !TraderInUse(r);
 }
-bool Free(const ShipRecord& r) {
+bool FreeAt(HostFiles& files, std::int32_t n, ShipRecord& r) {
+  files.ReadFields<&ShipRecord::InUse, &ShipRecord::Sector>(n, r);
   return !ShipInUse(r);
 }
-bool Free(const PlanetRecord& r) {
+bool FreeAt(HostFiles& files, std::int32_t n, PlanetRecord& r) {
+  files.ReadFields<&PlanetRecord::InUse, &PlanetRecord::Sector>(n, r);
   return !PlanetInUse(r);
 }
-bool Free(const CorpRecord& r) {
+bool FreeAt(HostFiles& files, std::int32_t n, CorpRecord& r) {
+  files.ReadFields<&CorpRecord::Name, &CorpRecord::CeoName>(n, r);
   return !CorpInUse(r);
-}
-
-template <class R>
-std::int32_t FindFree(HostFiles& files) {
-  return files.ForEach<R>([](std::int32_t, const R& r) { return Free(r); });
-}
-
-template <class R>
-std::int32_t CountFree(HostFiles& files) {
-  std::int32_t free = 0;
-  files.ForEach<R>([&free](std::int32_t, const R& r) { free += Free(r) ? 1 : 0; });
-  return free;
 }
 
 }  // namespace
 
+template <class R>
+std::int32_t HostFiles::SweepFree(bool first) {
+  const std::int32_t last = RecordTraits<R>::Last(*this);
+  std::int32_t free = 0;
+  R rec{};
+  for (std::int32_t n = 1; n <= last; ++n) {
+    Slice();
+    if (!FreeAt(*this, n, rec)) continue;
+    if (first) return n;
+    ++free;
+  }
+  return free;
+}
+
 std::int32_t HostFiles::FindFreeTrader() {
-  return FindFree<UserRecord>(*this);
+  return SweepFree<UserRecord>(true);
 }
 std::int32_t HostFiles::CountFreeTraders() {
-  return CountFree<UserRecord>(*this);
+  return SweepFree<UserRecord>(false);
 }
 std::int32_t HostFiles::FindFreeShip() {
-  return FindFree<ShipRecord>(*this);
+  return SweepFree<ShipRecord>(true);
 }
 std::int32_t HostFiles::CountFreeShips() {
-  return CountFree<ShipRecord>(*this);
+  return SweepFree<ShipRecord>(false);
 }
 std::int32_t HostFiles::FindFreePlanet() {
-  return FindFree<PlanetRecord>(*this);
+  return SweepFree<PlanetRecord>(true);
 }
 std::int32_t HostFiles::CountFreePlanets() {
-  return CountFree<PlanetRecord>(*this);
+  return SweepFree<PlanetRecord>(false);
 }
 std::int32_t HostFiles::FindFreeCorp() {
-  return FindFree<CorpRecord>(*this);
+  return SweepFree<CorpRecord>(true);
 }
 std::int32_t HostFiles::CountFreeCorps() {
-  return CountFree<CorpRecord>(*this);
+  return SweepFree<CorpRecord>(false);
 }
 
 void HostFiles::DeleteShip(std::int32_t n, ShipRecord& ship) {

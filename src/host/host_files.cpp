@@ -460,17 +460,21 @@ void HostFiles::CloseJournal() {
 }
 
 void HostFiles::OpenAll() {
-  OpenUsers();
-  OpenShips();
-  OpenMessages();
-  OpenPlanets();
-  OpenCorps();
-  OpenPorts();
-  OpenSectors();
-  OpenJournal();
+  // One already open stays as it is, its image with it: a file held once is read once.
+  const std::pair<HostFile, void (HostFiles::*)()> set[] = {
+      {HostFile::Users, &HostFiles::OpenUsers},       {HostFile::Ships, &HostFiles::OpenShips},
+      {HostFile::Messages, &HostFiles::OpenMessages}, {HostFile::Planets, &HostFiles::OpenPlanets},
+      {HostFile::Corps, &HostFiles::OpenCorps},       {HostFile::Ports, &HostFiles::OpenPorts},
+      {HostFile::Sectors, &HostFiles::OpenSectors},   {HostFile::Journal, &HostFiles::OpenJournal}};
+  for (const auto& [file, open] : set) {
+    if (!IsOpen(file)) (this->*open)();
+  }
 }
 
 void HostFiles::CloseAll() {
+  std::array<platform::RecordFile*, 8> set;
+  for (std::size_t i = 0; i < set.size(); ++i) set[i] = &impl_->files[i];
+  platform::RecordFile::SyncTogether(set);
   CloseUsers();
   CloseShips();
   ClosePlanets();
@@ -483,6 +487,12 @@ void HostFiles::CloseAll() {
 
 bool HostFiles::IsOpen(HostFile file) const {
   return impl_->files[Index(file)].IsOpen();
+}
+
+const std::uint8_t* HostFiles::HeldRecord(HostFile file, std::int32_t n, std::size_t size) {
+  if (n < 0 || platform::IoFaultsArmed() || !impl_->files[Index(file)].IsOpen()) return nullptr;
+  const FileImage* image = impl_->Image(file);
+  return image != nullptr ? image->Record(n, size) : nullptr;
 }
 
 template <class R>

@@ -102,9 +102,10 @@ class HostFiles {
   void ClosePorts();
   void CloseSectors();
   void CloseJournal();
-  // The whole set: users, ships, messages, planets, corporations, ports, sectors, journal;
-  // closed as users, ships, planets, messages, corporations, ports, sectors, journal. A file
-  // the run wrote is put on the disk as it is closed; a failure there is the close's.
+  // The whole set: users, ships, messages, planets, corporations, ports, sectors, journal
+  // (those not open yet); closed as users, ships, planets, messages, corporations, ports,
+  // sectors, journal. A file the run wrote is put on the disk as it is closed; a failure there
+  // is the close's.
   void OpenAll();
   void CloseAll();
   bool IsOpen(HostFile file) const;
@@ -129,6 +130,12 @@ class HostFiles {
   void WriteCorp(std::int32_t n, const CorpRecord& rec);
   void ReadMessage(std::int32_t n, MessageRecord& rec);
   void WriteAlien(std::int32_t n, const MessageRecord& rec);
+
+  // Only the fields `Members` of record n, as Read would give them, the others of `rec` left
+  // as they are: what a sweep tests, without decoding the whole record (the records it acts
+  // on are then read whole). The same reports as Read when the record cannot be read.
+  template <auto... Members, class R>
+  void ReadFields(std::int32_t n, R& rec);
 
   // Visits records 1 to RecordTraits<R>::Last in order: releases the time slice, reads record
   // n into a record of the visit's own and calls visit(n, rec), which may change and write
@@ -184,6 +191,12 @@ class HostFiles {
 
  private:
   void Slice();
+  // The first free record of R from 1 (first) or how many there are (!first).
+  template <class R>
+  std::int32_t SweepFree(bool first);
+  // Record n of `file` in the file's image, or nullptr when it is not held there (or faults
+  // are injected, which only the whole read meets).
+  const std::uint8_t* HeldRecord(HostFile file, std::int32_t n, std::size_t size);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -251,6 +264,17 @@ struct RecordTraits<MessageRecord> {
   static constexpr std::string_view kWrite = "WriteAlien";
   static std::int32_t Last(HostFiles& files) { return files.RecordCount(HostFile::Messages) - 1; }
 };
+
+template <auto... Members, class R>
+void HostFiles::ReadFields(std::int32_t n, R& rec) {
+  if (const std::uint8_t* bytes = HeldRecord(RecordTraits<R>::kFile, n, R::kSize)) {
+    ((rec.*Members = R::Layout::template DecodeField<Members>(bytes)), ...);
+    return;
+  }
+  R whole{};
+  Read(n, whole);
+  ((rec.*Members = whole.*Members), ...);
+}
 
 template <class R, class Visit>
 std::int32_t HostFiles::ForEach(Visit&& visit) {

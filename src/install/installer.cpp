@@ -1,5 +1,6 @@
 #include "install/installer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ void CompleteStateFile(InstallContext& in) {
 
 // An empire the host files already hold (GRAXIANS.UI deleted by hand, or another module
 // directory's): its council or a trader with one of the installer's login names. The lines
-// found, on the screen and in the log; empty when there is none. Nothing is written.
+// found, on the screen and in the log; empty when there is none. Nothing is written; the two
+// files stay open for the installation, which then reads them without opening them again.
 std::vector<std::string> EmpireAlreadyThere(InstallContext& in) {
   host::HostFiles& files = in.Files();
   std::vector<std::string> found;
@@ -118,19 +120,19 @@ std::vector<std::string> EmpireAlreadyThere(InstallContext& in) {
                                   base::TrimRight(corp.Name.Get())));
     }
   }
-  files.CloseCorps();
+  std::vector<std::string> logins;
+  for (int row = 1; row <= kMaxEmpireTraders; ++row) logins.push_back(empire::LoginNameOf(row));
   host::UserRecord user{};
   for (std::int32_t n = 1; n <= files.Config().Users; ++n) {
     in.Slice();
-    files.ReadUser(n, user);
+    files.ReadFields<&host::UserRecord::LoginName>(n, user);
+    if (user.LoginName.Empty()) continue;
     const std::string login = platform::UpcaseText(base::TrimRight(user.LoginName.Get()));
-    for (int row = 1; row <= kMaxEmpireTraders; ++row) {
-      if (login != empire::LoginNameOf(row)) continue;
-      found.push_back(base::Paint("{red}  \xAF Trader {lightred}{}{red}: {lightcyan}{}{red} ({})",
-                                  n, base::TrimRight(user.Name.Get()), login));
-    }
+    if (std::find(logins.begin(), logins.end(), login) == logins.end()) continue;
+    files.ReadUser(n, user);
+    found.push_back(base::Paint("{red}  \xAF Trader {lightred}{}{red}: {lightcyan}{}{red} ({})", n,
+                                base::TrimRight(user.Name.Get()), login));
   }
-  files.CloseUsers();
   return found;
 }
 
@@ -245,6 +247,8 @@ void InstallerBody(InstallContext& in) {
     in.Status("{red}\xAF The game's files already hold {lightred}{}{red}:", kModuleName);
     for (const std::string& line : found) ctx.console.WriteStatus(line, true, true);
     in.Status("{red}\xAF Run {lightred}graxunin{red} to remove them before installing again.");
+    in.Files().CloseUsers();
+    in.Files().CloseCorps();
     platform::EndProgram(foundation::kFailureExit);
   }
 

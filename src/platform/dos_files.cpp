@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/file_leases.h"
@@ -237,6 +238,7 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
     : recordSize_(other.recordSize_),
       fd_(other.fd_),
       written_(other.written_),
+      onDisk_(other.onDisk_),
       position_(other.position_),
       path_(std::move(other.path_)) {
   other.fd_ = -1;
@@ -248,6 +250,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     recordSize_ = other.recordSize_;
     fd_ = other.fd_;
     written_ = other.written_;
+    onDisk_ = other.onDisk_;
     position_ = other.position_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
@@ -372,6 +375,7 @@ int RecordFile::Write(std::span<const std::uint8_t> record) {
   }
   ++position_;
   written_ = true;
+  onDisk_ = false;
   Wrote();
   return 0;
 }
@@ -391,6 +395,7 @@ int RecordFile::Truncate() {
   const auto length = static_cast<off_t>(position_ * static_cast<std::int64_t>(recordSize_));
   if (::ftruncate(fd_, length) != 0) return DosErrorFromErrno(errno, IoOp::Write);
   written_ = true;
+  onDisk_ = false;
   Wrote();
   return 0;
 }
@@ -413,9 +418,28 @@ int SyncFd(int fd, const fs::path& path) {
 int RecordFile::Sync() {
   if (fd_ < 0) return kFileNotOpen;
   if (!written_) return 0;
-  if (int e = SyncFd(fd_, path_)) return e;
+  if (int e = onDisk_ ? InjectedError(IoOp::Sync, path_) : SyncFd(fd_, path_)) return e;
   written_ = false;
+  onDisk_ = false;
   return 0;
+}
+
+void RecordFile::SyncTogether(std::span<RecordFile* const> files) {
+  std::vector<RecordFile*> written;
+  dev_t device = 0;
+  for (RecordFile* f : files) {
+    if (f->fd_ < 0 || !f->written_) continue;
+    struct stat st;
+    if (::fstat(f->fd_, &st) != 0) return;
+    if (!written.empty() && st.st_dev != device) return;
+    device = st.st_dev;
+    written.push_back(f);
+  }
+  if (written.size() < 2) return;
+  while (::syncfs(written.front()->fd_) != 0) {
+    if (errno != EINTR) return;
+  }
+  for (RecordFile* f : written) f->onDisk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -694,13 +718,16 @@ namespace {
 
 // Copies all of `in` into `out`: in the kernel where it can (no pass through this process's
 // memory), else through a buffer. By offset: the source may share its open, and so its
-// position, with the run's own handles of the file.
-int CopyBytes(int in, int out, const fs::path& to) {
+// position, with the run's own handles of the file. `to` names the copy for injected faults;
+// without it none is asked for (another thread's copy: the fault table is this thread's).
+int CopyBytes(int in, int out, const fs::path* to) {
   bool inKernel = true;
   char buffer[65536];
   off_t offset = 0;
   for (;;) {
-    if (int e = InjectedError(IoOp::Write, to)) return e;
+    if (to != nullptr) {
+      if (int e = InjectedError(IoOp::Write, *to)) return e;
+    }
     if (inKernel) {
       const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, std::size_t{1} << 30, 0);
       if (n > 0) continue;
@@ -728,35 +755,92 @@ int CopyBytes(int in, int out, const fs::path& to) {
   }
 }
 
-}  // namespace
+// One copy between its opening and its end.
+struct Copy {
+  int in = -1;
+  int out = -1;
+  struct stat st {};
+};
 
-int CopyFileTo(const fs::path& from, const fs::path& to, CopyFlush flush) {
+int StartCopy(const fs::path& from, const fs::path& to, Copy& c) {
   if (int e = InjectedError(IoOp::Open, from)) return e;
-  const int in = OpenFile(from, O_RDONLY);
-  if (in < 0) return DosErrorFromErrno(errno, IoOp::Open);
-  struct stat st;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return kAccessDenied;
-  }
-  int error = InjectedError(IoOp::Create, to);
-  const int out = error ? -1 : ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (!error && out < 0) error = DosErrorFromErrno(errno, IoOp::Create);
-  if (error == 0) error = CopyBytes(in, out, to);
-  ::close(in);
-  if (out >= 0) {
+  c.in = OpenFile(from, O_RDONLY);
+  if (c.in < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  if (::fstat(c.in, &c.st) != 0 || !S_ISREG(c.st.st_mode)) return kAccessDenied;
+  if (int e = InjectedError(IoOp::Create, to)) return e;
+  c.out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  return c.out < 0 ? DosErrorFromErrno(errno, IoOp::Create) : 0;
+}
+
+// The source's permission bits and times on a whole copy, both files closed; a copy that
+// failed is removed. The error of the copy, or of its end.
+int EndCopy(Copy& c, const fs::path& to, int error, CopyFlush flush) {
+  if (c.in >= 0) ::close(c.in);
+  if (c.out >= 0) {
     if (error == 0) {
-      const struct timespec times[2] = {st.st_atim, st.st_mtim};
-      ::fchmod(out, st.st_mode & 07777);
-      ::futimens(out, times);
-      // The disk starts on this copy while the next one is made; SyncFile waits for it.
-      if (flush == CopyFlush::Start) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+      const struct timespec times[2] = {c.st.st_atim, c.st.st_mtim};
+      ::fchmod(c.out, c.st.st_mode & 07777);
+      ::futimens(c.out, times);
+      // The disk starts on this copy while the next one is made.
+      if (flush == CopyFlush::Start) ::sync_file_range(c.out, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
-    if (::close(out) != 0 && error == 0) error = DosErrorFromErrno(errno, IoOp::Close);
+    if (::close(c.out) != 0 && error == 0) error = DosErrorFromErrno(errno, IoOp::Close);
     if (error == 0) error = InjectedError(IoOp::Close, to);
     if (error != 0) ::unlink(to.c_str());
   }
+  c = Copy{};
   if (error == 0) Wrote();
+  return error;
+}
+
+}  // namespace
+
+int CopyFileTo(const fs::path& from, const fs::path& to, CopyFlush flush) {
+  Copy c;
+  int error = StartCopy(from, to, c);
+  if (error == 0) error = CopyBytes(c.in, c.out, &to);
+  return EndCopy(c, to, error, flush);
+}
+
+int CopyFilesTo(std::span<const FileCopy> copies, CopyFlush flush, std::size_t& failed) {
+  // The largest file is copied on a second thread while this one copies the others: the
+  // kernel copies two files at once where it copies one file at a time.
+  std::size_t largest = copies.size();
+  std::uintmax_t most = 0;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    struct stat st;
+    if (::stat(copies[i].from.c_str(), &st) == 0 &&
+        static_cast<std::uintmax_t>(st.st_size) > most) {
+      most = static_cast<std::uintmax_t>(st.st_size);
+      largest = i;
+    }
+  }
+  Copy big;
+  int bigError = 0;
+  std::thread helper;
+  if (largest < copies.size()) {
+    const FileCopy& f = copies[largest];
+    bigError = StartCopy(f.from, f.to, big);
+    if (bigError == 0) bigError = InjectedError(IoOp::Write, f.to);
+    if (bigError == 0) {
+      helper = std::thread([&big, &bigError] { bigError = CopyBytes(big.in, big.out, nullptr); });
+    }
+  }
+  int error = 0;
+  failed = copies.size();
+  for (std::size_t i = 0; i < copies.size() && error == 0; ++i) {
+    if (i == largest) continue;
+    error = CopyFileTo(copies[i].from, copies[i].to, flush);
+    if (error != 0) failed = i;
+  }
+  if (helper.joinable()) helper.join();
+  if (largest < copies.size()) {
+    bigError = EndCopy(big, copies[largest].to, bigError, flush);
+    if (bigError != 0 && (error == 0 || largest < failed)) {
+      error = bigError;
+      failed = largest;
+    }
+  }
   return error;
 }
 
@@ -786,6 +870,20 @@ int WriteWholeDosFile(const fs::path& base, std::string_view name, std::string_v
   if (error == 0) return file.Commit(failed);
   file.Discard();
   if (failed != nullptr) *failed = step;
+  return error;
+}
+
+int SyncFileSystem(const fs::path& path) {
+  if (int e = InjectedError(IoOp::Sync, path)) return e;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, IoOp::Open);
+  int error = 0;
+  while (::syncfs(fd) != 0) {
+    if (errno == EINTR) continue;
+    error = DosErrorFromErrno(errno, IoOp::Sync);
+    break;
+  }
+  ::close(fd);
   return error;
 }
 

@@ -70,6 +70,11 @@ class RecordFile {
   // Puts what was written since the file was opened on the disk (nothing to do when nothing
   // was written), so that a power cut after the run cannot take it back.
   int Sync();
+  // The writes of `files` on the disk in one wait when two or more of them, all on one file
+  // system, were written (a flush of each would wait for the disk once per file): their Sync
+  // then has nothing left to flush. Nothing otherwise, or when the wait fails; each Sync then
+  // flushes its own file and reports its own error.
+  static void SyncTogether(std::span<RecordFile* const> files);
 
  private:
   int OpenResolved(const std::filesystem::path& base, std::string_view name, int flags,
@@ -78,6 +83,7 @@ class RecordFile {
   std::size_t recordSize_;
   int fd_ = -1;
   bool written_ = false;
+  bool onDisk_ = false;  // written_, and put on the disk by SyncTogether
   std::int64_t position_ = 0;
   std::filesystem::path path_;
 };
@@ -131,6 +137,11 @@ class TextFile {
   int WriteLine(std::string_view text);
   // What was written so far goes to the disk.
   int Sync();
+  // The writes of `files` on the disk in one wait when two or more of them, all on one file
+  // system, were written (a flush of each would wait for the disk once per file): their Sync
+  // then has nothing left to flush. Nothing otherwise, or when the wait fails; each Sync then
+  // flushes its own file and reports its own error.
+  static void SyncTogether(std::span<RecordFile* const> files);
 
  private:
   int fd_ = -1;
@@ -151,8 +162,19 @@ int RenameDosFile(const std::filesystem::path& base, std::string_view from, std:
 enum class CopyFlush { No, Start };
 int CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to,
                CopyFlush flush = CopyFlush::No);
+// Several copies as CopyFileTo makes each, made two at a time. 0 when all were made; else
+// the error of the first that failed in the order given, its index in `failed`, and the
+// copies of the others may or may not have been made.
+struct FileCopy {
+  std::filesystem::path from;
+  std::filesystem::path to;
+};
+int CopyFilesTo(std::span<const FileCopy> copies, CopyFlush flush, std::size_t& failed);
 // Puts a file's bytes on the disk.
 int SyncFile(const std::filesystem::path& file);
+// Puts everything written to the file system that holds `path` on the disk: one wait for many
+// new files, where a flush of each would wait for the disk once per file.
+int SyncFileSystem(const std::filesystem::path& path);
 
 // The name a whole-file write builds the new file under, beside the real one: a run that ends
 // half-way leaves it behind, never a half-written file under the real name.

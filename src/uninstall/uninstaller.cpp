@@ -133,10 +133,12 @@ void CheckStateCorporation(UninstallContext& un) {
 void RemoveLimpets(UninstallContext& un) {
   un.Status("{lightred}\xAF Removing Limpets from Trader Ships...");
   host::ShipRecord& ship = un.ship;
+  host::ShipRecord peek{};
   for (std::int32_t n = 1; n <= un.Config().Ships; ++n) {
     un.Slice();
-    un.Files().ReadShip(n, ship);
-    if (ship.InUse == 1 && ship.LimpetOwner == un.stateOwner) {
+    un.Files().ReadFields<&host::ShipRecord::InUse, &host::ShipRecord::LimpetOwner>(n, peek);
+    if (peek.InUse == 1 && peek.LimpetOwner == un.stateOwner) {
+      un.Files().ReadShip(n, ship);
       un.Status("{red}  \xAF Removing Limpet from ship: {}", Name(ship.Name.Get()));
       ship.LimpetOwner = 0;
       un.Files().WriteShip(n, ship);
@@ -148,11 +150,15 @@ void RemoveLimpets(UninstallContext& un) {
 void DeletePlanets(UninstallContext& un) {
   un.Status("{lightred}\xAF Deleting/Unclaiming Planets...");
   host::PlanetRecord& planet = un.planet;
+  host::PlanetRecord peek{};
   for (std::int32_t n = 1; n <= un.Config().Planets; ++n) {
     un.Slice();
-    un.Files().ReadPlanet(n, planet);
-    if (planet.InUse == 1 &&
-        (planet.CreatorName.Get() == kCouncilName || planet.Owner == un.stateOwner)) {
+    un.Files()
+        .ReadFields<&host::PlanetRecord::InUse, &host::PlanetRecord::Owner,
+                    &host::PlanetRecord::CreatorName>(n, peek);
+    if (peek.InUse == 1 &&
+        (peek.CreatorName.Get() == kCouncilName || peek.Owner == un.stateOwner)) {
+      un.Files().ReadPlanet(n, planet);
       un.Status("{red}  \xAF Deleting Planet: {}", Name(planet.Name.Get()));
       un.Files().DeletePlanet(n, planet);
     }
@@ -184,14 +190,18 @@ void DeleteTradersAndShips(UninstallContext& un) {
   host::ShipRecord& ship = un.ship;
   empire::Notices notices(files, un.ctx.console, un.ctx.clock);
   notices.SetTimeSlice([&un] { un.Slice(); });
+  host::UserRecord trader{};
+  host::ShipRecord peek{};
   for (std::int32_t i = 1; i <= un.Config().Users; ++i) {
     un.Slice();
+    files.ReadFields<&host::UserRecord::LoginName, &host::UserRecord::Corp>(i, trader);
+    if (!IsEmpireTrader(trader.LoginName.Get(), trader.Corp, un.corp)) continue;
     files.ReadUser(i, user);
-    if (!IsEmpireTrader(user.LoginName.Get(), user.Corp, un.corp)) continue;
     for (std::int32_t n = 1; n <= un.Config().Ships; ++n) {
       un.Slice();
-      files.ReadShip(n, ship);
-      if ((ship.Owner == i || ship.Owner == un.owner) && ship.InUse == 1) {
+      files.ReadFields<&host::ShipRecord::Owner, &host::ShipRecord::InUse>(n, peek);
+      if ((peek.Owner == i || peek.Owner == un.owner) && peek.InUse == 1) {
+        files.ReadShip(n, ship);
         un.Status("{red}  \xAF Deleting Ship: {}", Name(ship.Name.Get()));
         files.DeleteShip(n, ship);
       }

@@ -138,21 +138,28 @@ TEST_F(Backup, RunsInOneSecondAreNumberedAndOnlyTheNewestAreKept) {
 
 TEST_F(Backup, AFailedBackupLeavesNothingBehindAndKeepsTheOldOnes) {
   ASSERT_EQ(Make(1).error, 0);
-  platform::InjectIoFault({platform::IoOp::Write, "TWSECT.DAT", 0, 1, platform::kDiskWriteError});
-  const empire::BackupResult r = Make(1);
-  EXPECT_EQ(r.error, platform::kDiskWriteError);
-  EXPECT_EQ(r.operation, "copying " + (Dir() / "tw" / "TWSECT.DAT").string() + " to " +
-                             (Dir() / "GRAXBACK" / "unfinished-2026-12-22T13-07-00-2-graxinst" /
-                              "game" / "TWSECT.DAT")
-                                 .string());
-  EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
-  // The same when the copies cannot be put on the disk, or the folder not renamed.
-  for (const platform::IoFault& fault :
-       {platform::IoFault{platform::IoOp::Sync, "RESTORE.TXT"},
-        platform::IoFault{platform::IoOp::Sync, "unfinished-2026-12-22T13-07-00-2-graxinst"}}) {
+  // A copy that fails: one of the small files, or the largest (copied beside the others).
+  for (const char* file : {"TWSECT.DAT", "twuser.dat"}) {
+    platform::InjectIoFault({platform::IoOp::Write, file, 0, 1, platform::kDiskWriteError});
+    const empire::BackupResult r = Make(1);
+    EXPECT_EQ(r.error, platform::kDiskWriteError);
+    EXPECT_EQ(r.operation,
+              "copying " + (Dir() / "tw" / file).string() + " to " +
+                  (Dir() / "GRAXBACK" / "unfinished-2026-12-22T13-07-00-2-graxinst" / "game" / file)
+                      .string());
+    EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
+  }
+  // The same when the copies cannot be put on the disk (at once, or file by file), the folder
+  // not renamed, or its new name not put on the disk.
+  const std::string building = "unfinished-2026-12-22T13-07-00-2-graxinst";
+  for (const std::vector<platform::IoFault>& faults : std::vector<std::vector<platform::IoFault>>{
+           {{platform::IoOp::Sync, building}, {platform::IoOp::Sync, "RESTORE.TXT"}},
+           {{platform::IoOp::Sync, building, 0, 2}},
+           {{platform::IoOp::Rename, building}},
+           {{platform::IoOp::Sync, "GRAXBACK"}}}) {
     platform::ClearIoFaults();
-    platform::InjectIoFault(fault);
-    EXPECT_EQ(Make(1).error, platform::kDiskWriteError) << fault.file;
+    for (const platform::IoFault& fault : faults) platform::InjectIoFault(fault);
+    EXPECT_EQ(Make(1).error, platform::kDiskWriteError) << faults.back().file;
     EXPECT_EQ(Entries(Dir() / "GRAXBACK"), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
   }
   platform::ClearIoFaults();
