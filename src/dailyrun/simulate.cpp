@@ -163,8 +163,8 @@ int RunSimulation(foundation::EngineContext& ctx, const Simulation& simulation,
     }
     const int code = step(day, RunDailyRun, "the day");
     if (code != 0 && code != foundation::kExitNotRecorded) return code;
-    out.Write("\xC2\xBB Simulated day " + std::to_string(day + 1) + " of " +
-              std::to_string(simulation.days) +
+    out.Write(std::string(platform::LocaleIsUtf8() ? "\xC2\xBB" : ">") + " Simulated day " +
+              std::to_string(day + 1) + " of " + std::to_string(simulation.days) +
               (code == 0 ? "" : " (its history could not be written)") + "\n");
   }
 

@@ -67,7 +67,13 @@ std::string ChartSvg(const Chart& c) {
   const std::vector<std::int64_t> ticks = Ticks(top);
   const double yMax = static_cast<double>(ticks.back());
   const std::size_t n = c.days.size();
+  // Bars stand in slots of their own, so that the first and the last stay inside the axes.
+  const bool hasBars =
+      std::any_of(c.series.begin(), c.series.end(), [](const Series& s) { return s.bars; });
   auto x = [&](std::size_t i) {
+    if (hasBars)
+      return kLeft + plotW * (static_cast<double>(i) + 0.5) /
+                         static_cast<double>(std::max<std::size_t>(1, n));
     return n <= 1 ? kLeft + plotW / 2
                   : kLeft + plotW * static_cast<double>(i) / static_cast<double>(n - 1);
   };
@@ -120,7 +126,7 @@ std::string ChartSvg(const Chart& c) {
   // Bars side by side within a day's slot; lines broken at every gap.
   std::size_t barSeries = 0;
   for (const Series& s : c.series) barSeries += s.bars;
-  const double slot = n <= 1 ? plotW / 3 : plotW / static_cast<double>(n - 1);
+  const double slot = plotW / static_cast<double>(std::max<std::size_t>(1, n));
   const double barW =
       std::max(1.0, slot * 0.7 / static_cast<double>(std::max<std::size_t>(1, barSeries)));
   std::size_t bar = 0;

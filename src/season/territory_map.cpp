@@ -137,8 +137,10 @@ void LayOut(TerritoryMap& map) {
   std::lock_guard<std::mutex> guard(lock);
   agseterr(AGMAX);
   agseterrf(Quiet);
-  std::unique_ptr<GVC_t, decltype(&gvFreeContext)> gvc(gvContext(), &gvFreeContext);
-  if (!gvc) throw std::runtime_error("Graphviz could not start");
+  // One context for the process, kept to its end: freeing one gives back less than it took
+  // (its plugin configuration), so a program that lays out many maps would grow.
+  static GVC_t* const gvc = gvContext();
+  if (gvc == nullptr) throw std::runtime_error("Graphviz could not start");
   char name[] = "territory";
   std::unique_ptr<Agraph_t, decltype(&agclose)> g(agopen(name, Agundirected, nullptr), &agclose);
   auto set = [](void* obj, const char* key, const char* value) {
@@ -169,7 +171,7 @@ void LayOut(TerritoryMap& map) {
     // Warps inside the territory pull tighter than those out to the rest.
     set(e, "len", w.twoWay ? "0.9" : "1.1");
   }
-  if (gvLayout(gvc.get(), g.get(), "neato") != 0)
+  if (gvLayout(gvc, g.get(), "neato") != 0)
     throw std::runtime_error("Graphviz could not lay out the map");
   const boxf bb = GD_bb(g.get());
   const double margin = kSectorRadius + 12;
@@ -180,7 +182,7 @@ void LayOut(TerritoryMap& map) {
   }
   map.width = bb.UR.x - bb.LL.x + 2 * margin;
   map.height = bb.UR.y - bb.LL.y + 2 * margin;
-  gvFreeLayout(gvc.get(), g.get());
+  gvFreeLayout(gvc, g.get());
 }
 
 }  // namespace season

@@ -47,7 +47,8 @@ class CraftedHistory {
   void Season(std::int64_t season, std::int64_t home, std::int64_t corp,
               const std::string& settings = "DaysToRun=1234567\nTurnsPerDay=100\n") {
     season_ = season;
-    Run("INSERT INTO seasons VALUES (?, '2026-12-20T12:00:00', 800, ?, ?, ?)",
+    Run("INSERT INTO seasons (season, started_at, game_day, home_sector, corporation, settings) "
+        "VALUES (?, '2026-12-20T12:00:00', 800, ?, ?, ?)",
         {season, home, corp, settings});
   }
 
@@ -58,8 +59,11 @@ class CraftedHistory {
       const std::string runAt = d.runAt.empty() ? "2026-12-" + std::string(day_ < 10 ? "0" : "") +
                                                       std::to_string(day_) + "T03:00:00"
                                                 : d.runAt;
-      Run("INSERT INTO days VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0,0,0,0,0,0,0', ?, ?, ?, ?, ?, 0, 0, "
-          "0, ?, ?, 0, 0, 0)",
+      Run("INSERT INTO days (day, season, run_at, game_day, territory_sectors, neutral_sectors, "
+          "home_sector, planets, citadel_levels, fighters, mines, traders_alive, traders_lost, "
+          "sectors_converted, planets_created, planets_claimed, planets_destroyed, "
+          "ships_destroyed, traders_destroyed, ports_destroyed, messages, journal_entries) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0,0,0,0,0,0,0', ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, 0, 0, 0)",
           {day_, season_, runAt, d.gameDay, d.territory, d.neutral, d.home, d.planets, d.fighters,
            d.mines, d.tradersAlive, d.tradersLost, d.converted, d.shipsDestroyed,
            d.tradersDestroyed});

@@ -91,6 +91,11 @@ TEST_F(Pipes, NoProgramWaitsAtAPipe) {
     const Result r = safety::Run(game.Module(), c.program, o);
     EXPECT_EQ(r.signal, 0) << Why(r);
     EXPECT_EQ(r.code, c.code) << Why(r);
+    if (std::string(c.file) == "GRAXIANS.INI") {
+      EXPECT_NE(r.out.find("Error reading GRAXIANS.INI; Re-run Config Program..."),
+                std::string::npos)
+          << r.out;
+    }
     const fs::file_status st = fs::symlink_status(pipe);
     const After after = fs::is_fifo(st)           ? After::Pipe
                         : fs::is_regular_file(st) ? After::File
