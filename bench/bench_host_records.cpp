@@ -16,6 +16,7 @@
 // and exits, for timing the built programs as whole processes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -189,6 +190,7 @@ void BM_CopyGameDirectory(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(copy);
+    ::sync();
     state.ResumeTiming();
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("cp failed");
@@ -207,6 +209,7 @@ void Program(benchmark::State& state, const fs::path& from,
   for (auto _ : state) {
     state.PauseTiming();
     CopyTree(from, u.work);
+    ::sync();  // the files already on the disk, as a night finds them
     state.ResumeTiming();
     if (RunProgram(u.work, body, keep) != 0) {
       state.SkipWithError("the program failed");
