@@ -1,10 +1,13 @@
 // The engine programs' host record access on a universe with 32,767 records in every file
 // (sectors: the 5000 the programs navigate), beside reading every host file once.
 //
-// BM_ReadEveryFile is the floor: each host file read whole once, as `cat` reads it. The
+// BM_ReadEveryFile is the floor: each host file read whole once, as `cat` reads it; for the
+// runs that back up, BM_CopyGameDirectory (`cp -r` of the game directory) is the other. The
 // programs run in-process on a copy of the universe restored before each iteration (the
-// restoring is not timed): graxinst on the bare universe, graxunin on the installed one,
-// graxturn on the installed one. The record-access patterns below them time the host layer
+// restoring is not timed): graxinst on the bare universe, graxunin, graxturn and a day of
+// graxians (built-in settings, every day a day to run) on the installed one; the argument is
+// BackupsToKeep (0: no backup, 7: the default). The record-access patterns below them time the
+// host layer
 // alone: opening the set (every file held), the installer's free-record counts, the
 // uninstaller's sweeps with its nested sweep of ships and messages for each empire trader,
 // and the daily run's arrivals in a sector by sweeps and by the indexes.
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "dailyrun/day.h"
 #include "foundation/console.h"
 #include "foundation/frame.h"
 #include "foundation/settings.h"
@@ -110,6 +114,8 @@ int RunProgram(const fs::path& dir, const std::function<int(foundation::EngineCo
   platform::Random random(11);
   foundation::EngineContext ctx(dir, {}, clock, random, console);
   ctx.settings = Settings(backupsToKeep);
+  // Every day a day to run (the built-in days play on Fridays only).
+  ctx.adjustSettings = [](foundation::ModuleSettings& s) { s.RunToday = true; };
   return body(ctx);
 }
 
@@ -217,6 +223,9 @@ void BM_Graxunin(benchmark::State& state) {
 }
 void BM_Graxturn(benchmark::State& state) {
   Program(state, Shared().installed, turnreset::RunTurnReset);
+}
+void BM_Graxians(benchmark::State& state) {
+  Program(state, Shared().installed, dailyrun::RunDailyRun);
 }
 
 // The host layer alone, on the installed universe.
@@ -335,6 +344,10 @@ BENCHMARK(BM_Graxunin)
     ->Arg(foundation::kDefaultBackupsToKeep)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Graxturn)
+    ->Arg(0)
+    ->Arg(foundation::kDefaultBackupsToKeep)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Graxians)
     ->Arg(0)
     ->Arg(foundation::kDefaultBackupsToKeep)
     ->Unit(benchmark::kMillisecond);
