@@ -368,7 +368,9 @@ int RecordFile::Write(std::span<const std::uint8_t> record) {
     struct stat st;
     if (::fstat(fd_, &st) == 0 && st.st_size > offset &&
         st.st_size < offset + static_cast<off_t>(record.size())) {
-      static_cast<void>(::ftruncate(fd_, offset));
+      // The write's own error is the one reported; a failed cut leaves what the disk allows.
+      if (::ftruncate(fd_, offset) != 0) {
+      }
     }
     written_ = true;
     return error;
@@ -600,7 +602,9 @@ int TextFile::Write(std::string_view text) {
   if (error != 0) {
     // Part of a line (a full disk) would be read as a line of its own: GRAXIANS.UI would give
     // a sector a name cut short.
-    if (done > 0 && sized) static_cast<void>(::ftruncate(fd_, before.st_size));
+    if (done > 0 && sized && ::ftruncate(fd_, before.st_size) != 0) {
+      // The write's own error is the one reported.
+    }
     return error;
   }
   Wrote();

@@ -253,6 +253,21 @@ TEST_F(ReportTest, ItChangesNoFileButItsReport) {
   EXPECT_TRUE(snapshot() == before);
 }
 
+// A daily run writing its day holds the history's write lock until it commits; the report
+// reads the days committed before.
+TEST_F(ReportTest, ItReadsWhileARunWritesItsDay) {
+  History().Days(Week());
+  History().Exec("BEGIN IMMEDIATE");
+  CraftedDay next;
+  next.gameDay = 808;
+  History().Days({next});
+  const Result r = Report(dir);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Has(Element(r.html, "headline", "</p>"), "day 8 (game day 807)"));
+  History().Exec("COMMIT");  // the run's commit was not held up by the report
+  EXPECT_TRUE(Has(Element(Report(dir).html, "headline", "</p>"), "day 9 (game day 808)"));
+}
+
 TEST_F(ReportTest, DamagedFilesEndWithAClearError) {
   struct Case {
     const char* what;
