@@ -218,8 +218,9 @@ int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
   platform::CountWrite();
   return rc;
 }
+// No write fault: a full disk fails no truncation (the file layer's own takes none either),
+// and the journal is emptied this way at the end of every commit.
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-  if (Fault(platform::IoOp::Write, Of(f)->name) != 0) return SQLITE_IOERR_TRUNCATE;
   const int rc = Of(f)->real->pMethods->xTruncate(Of(f)->real, size);
   platform::CountWrite();
   return rc;
@@ -520,8 +521,11 @@ Db OpenAt(const fs::path& path, DbError& error) {
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   // NORMAL: the journal is synced once before the file is changed and the file once after, the
   // least that keeps a commit whole across a power cut; FULL's second sync of the journal
-  // would cost the day more than the history's whole work.
-  if (!Exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL", error)) {
+  // would cost the day more than the history's whole work. TRUNCATE: the journal is emptied,
+  // not deleted, after a commit; deleting it cost the commit as much as a sync. An empty journal
+  // is no hot one, so the file stays whole when copied or read alone; WAL would keep committed
+  // days in a second file that a copy of GRAXHIST.DB alone and a read-only graxreport miss.
+  if (!Exec(raw, "PRAGMA journal_mode = TRUNCATE; PRAGMA synchronous = NORMAL", error)) {
     return nullptr;
   }
   Statement version(raw, "PRAGMA user_version");
@@ -604,8 +608,12 @@ Db OpenHistory(const fs::path& workDir, const platform::DateTime& now, HistoryRe
     return nullptr;
   }
   platform::CountWrite();
-  // A journal left beside the damaged file belongs to it, not to the new one.
-  fs::rename(path.string() + "-journal", workDir / (aside + "-journal"), ec);
+  // A journal left beside the damaged file belongs to it, not to the new one; an empty one
+  // (every commit leaves one) belongs to nobody and stays.
+  const fs::path journal = path.string() + "-journal";
+  if (fs::file_size(journal, ec) > 0 && !ec) {
+    fs::rename(journal, workDir / (aside + "-journal"), ec);
+  }
   result.setAside = aside;
   DbError fresh;
   db = OpenAt(path, fresh);

@@ -225,6 +225,8 @@ TEST_F(HistoryFile, ADamagedFileIsSetAsideWithTheDateAndANewOneRecordsTheGap) {
     // Reported, though the day is in the new file.
     EXPECT_NE(r.failure.find("set aside as " + aside), std::string::npos) << r.failure;
     EXPECT_EQ(fixture::ReadBytes(dir.Path() / aside), c.bytes);
+    // The empty journal every commit leaves goes with neither file.
+    EXPECT_FALSE(fs::exists(dir.Path() / (aside + "-journal")));
     EXPECT_EQ(Query(Db(), "SELECT found_at, set_aside FROM gaps"),
               (Rows{{"2026-12-22T03:00:00", aside}}));
     EXPECT_EQ(Query(Db(), "SELECT game_day FROM days"), (Rows{{"801"}}));
