@@ -21,8 +21,10 @@ const foundation::ProgramHelp kDailyRunHelp = {
     "plays one day of THE GRAXIANS in the TradeWars 2002 universe named by PathToTW "
     "in GRAXIANS.INI",
     "Run it once a day (from cron or the BBS's nightly event) in the directory that\n"
-    "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down. DaysToRun and\n"
-    "DaysToRestock in GRAXIANS.INI decide whether it plays and restocks today.\n"
+    "holds GRAXIANS.INI and GRAXIANS.DAT, while the game is down, right after\n"
+    "graxturn: a trader who ended a day without turns gets none back from graxians.\n"
+    "DaysToRun and DaysToRestock in GRAXIANS.INI decide whether it plays and\n"
+    "restocks today.\n"
     "After each day it plays it adds the day to the history GRAXHIST.DB (read it with\n"
     "sqlite3) and writes the players' bulletin GRAXNEWS.ANS and GRAXNEWS.TXT\n"
     "(BulletinFile in GRAXIANS.INI names them; empty: none).\n",

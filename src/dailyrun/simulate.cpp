@@ -28,12 +28,13 @@ namespace {
 
 const foundation::NumberOption kOptions[] = {
     {"--simulate", 1, kMaxSimulatedDays,
-     "play DAYS days (1 to 366) on a copy of the game's and\n"
-     "                          the module's files, as the nightly routine would\n"
-     "                          (the game day moves on, the turn reset, the day),\n"
-     "                          with the players standing still; then write the\n"
-     "                          report of those days and show its headline. The\n"
-     "                          real files are not touched\n"},
+     "play DAYS days (1 to 366) on a copy of the game's\n"
+     "                          and the module's files, as the nightly routine\n"
+     "                          would (the game day moves on, the turn reset, the\n"
+     "                          day), with the players standing still; then write\n"
+     "                          the report of those days and show its headline.\n"
+     "                          The real files are not touched\n",
+     "DAYS"},
 };
 const foundation::TextOption kTextOptions[] = {
     {"--output", "FILE",

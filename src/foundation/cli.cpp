@@ -89,7 +89,7 @@ std::string HelpText(const ProgramHelp& help) {
                     "                          is the run's, 98 when the copy cannot be made\n");
   }
   for (const NumberOption& o : help.numberOptions) {
-    s += OptionLine("    " + std::string(o.name) + "=N", o.description);
+    s += OptionLine("    " + std::string(o.name) + "=" + std::string(o.valueName), o.description);
   }
   for (const TextOption& o : help.textOptions) {
     const std::string value(o.valueName);

@@ -29,6 +29,7 @@ struct NumberOption {
   std::int64_t maximum = 0;
   // The help lines after the option's name, each ended by "\n"; later lines indented.
   std::string_view description;
+  std::string_view valueName = "N";  // as the help shows it
 };
 
 // An option taking a text: "--name VALUE" or "--name=VALUE".

@@ -144,7 +144,7 @@ TEST_F(SimulateE2e, CommandLines) {
   }
   EXPECT_TRUE(Take(Dir()) == before);
   const Result help = RunIn(Dir(), "graxians", {"--help"});
-  EXPECT_TRUE(Has(help.out, "--simulate=N"));
+  EXPECT_TRUE(Has(help.out, "--simulate=DAYS"));
   EXPECT_TRUE(Has(help.out, "-o FILE, --output=FILE"));
 }
 
