@@ -314,6 +314,28 @@ TEST_F(ReportTest, DamagedFilesEndWithAClearError) {
   }
 }
 
+// A file that is not there is named as PathToTW spells it where the disk has no such
+// directory, and as the disk spells it where it has.
+TEST_F(ReportTest, AMissingGameFileIsNamedAsWrittenAndAsOnDisk) {
+  struct Case {
+    const char* pathToTW;
+    const char* named;  // below the module directory
+  } cases[] = {
+      {"nowhere", "nowhere/TWCFIG.DAT: missing"},
+      {"GAME/Season2", "game/Season2/TWCFIG.DAT: missing"},
+      {"game\\old\\tw", "game/old/tw/TWCFIG.DAT: missing"},
+  };
+  for (const Case& c : cases) {
+    fixture::WorkingDir d;
+    fixture::WriteReportUniverse(d);
+    WriteBytes(d.Root() / "GRAXIANS.INI",
+               "[GLOBAL]\r\nPathToTW=" + std::string(c.pathToTW) + "\r\n");
+    const Result r = Report(d);
+    EXPECT_EQ(r.code, report::kWorldExit) << c.pathToTW;
+    EXPECT_TRUE(Has(r.err, (d.Root() / c.named).string())) << c.pathToTW << ": " << r.err;
+  }
+}
+
 TEST_F(ReportTest, CommandLines) {
   struct Case {
     std::vector<std::string> args;
