@@ -216,17 +216,26 @@ std::vector<KeptFile> FindKeptFiles(const fs::path& moduleDir, std::string_view 
   return files;
 }
 
-std::string BackupFolderName(const platform::DateTime& at, int sequence, std::string_view program) {
+namespace {
+
+std::string TimeText(const platform::DateTime& at) {
   char time[64];
   std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d-%02d-%02d", at.year, at.month, at.day,
                 at.hour, at.minute, at.second);
-  std::string name = time;
-  if (sequence > 1) name += "-" + std::to_string(sequence);
-  return name + "-" + std::string(program);
+  return time;
+}
+
+}  // namespace
+
+std::string BackupFolderName(const platform::DateTime& at, int sequence, std::string_view program) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", sequence);
+  return TimeText(at) + "-" + number + "-" + std::string(program);
 }
 
 std::optional<BackupStamp> ParseBackupFolderName(std::string_view name) {
-  // YYYY-MM-DDTHH-MM-SS, then "-N" for a later backup of the same second, then "-program".
+  // YYYY-MM-DDTHH-MM-SS, then "-NN", the number within the second (which older names leave
+  // out for the first of a second), then "-program".
   constexpr std::string_view kPattern = "9999-99-99T99-99-99";
   if (name.size() <= kPattern.size() + 1) return std::nullopt;
   for (std::size_t i = 0; i < kPattern.size(); ++i) {
@@ -264,7 +273,7 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   // A second backup in the same second gets the next number: the order of the names is the
   // order of the runs.
   int sequence = 1;
-  const std::string time = BackupFolderName(at, 1, "").substr(0, 19);
+  const std::string time = TimeText(at);
   for (const Folder& f : ListBackups(root)) {
     if (f.stamp.time == time) sequence = std::max(sequence, f.stamp.sequence + 1);
   }
