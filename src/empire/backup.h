@@ -57,6 +57,12 @@ struct KeptFile {
 std::vector<KeptFile> FindKeptFiles(const std::filesystem::path& moduleDir,
                                     std::string_view hostDirectory);
 
+// The rollback journal SQLite keeps beside a database `file`. A run killed in the middle of a
+// commit leaves it hot (not empty) and the file half written; the next open rolls the file
+// back with it. So the two go together wherever the file is copied to or restored from.
+std::filesystem::path JournalOf(const std::filesystem::path& file);
+bool HasHotJournal(const std::filesystem::path& file);
+
 // "2026-12-22T13-07-00-01-graxians": the time, the backup's number within that second (two
 // digits), the program. Names of one second then sort as they were made, in any ls.
 std::string BackupFolderName(const platform::DateTime& at, int sequence, std::string_view program);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "empire/history_schema.h"
 #include "platform/dos_files.h"
+#include "support/history.h"
 #include "support/universe.h"
 
 namespace {
@@ -242,6 +245,80 @@ TEST_F(Backup, TheInstallersBackupStaysWhileTheEmpireIsInstalled) {
   EXPECT_EQ(Entries(Dir() / "GRAXBACK"),
             (std::set<std::string>{"2026-12-22T13-07-00-06-graxians",
                                    "2026-12-22T13-07-00-07-graxturn"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A run killed in the history's commit leaves GRAXHIST.DB half written beside a hot journal:
+// before the backup that is then made, or after it, before the backup is restored. Either way
+// the restored history holds the three whole days it held, and no journal rolls it elsewhere.
+TEST_F(Backup, TheHistoryComesBackWholeWhereverARunWasKilledInItsCommit) {
+  struct Case {
+    const char* name;
+    bool hotAtBackup, hotAtRestore;
+  };
+  for (const Case c : {Case{"hot at the backup", true, false},
+                       Case{"hot at the restore", false, true}, Case{"both", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path history = Dir() / "GRAXHIST.DB";
+    fs::remove(history);
+    fs::remove(empire::JournalOf(history));
+    fs::remove_all(Dir() / "GRAXBACK");
+    {
+      fixture::CraftedHistory crafted(history);
+      crafted.Season(1, 7, 3);
+      crafted.Days({fixture::Day(801), fixture::Day(802), fixture::Day(803)});
+    }
+    const std::string whole = fixture::WholeHistory(history);
+    ASSERT_EQ(whole, "ok, 3 days, 0 messages");
+    if (c.hotAtBackup) {
+      const std::string before = ReadBytes(history);
+      fixture::LeaveHotJournal(history);
+      ASSERT_NE(ReadBytes(history), before);  // pages of the unfinished commit in the file
+      ASSERT_GT(fs::file_size(empire::JournalOf(history)), 0u);
+    }
+    const empire::BackupResult r = Make(7);
+    ASSERT_EQ(r.error, 0) << r.operation;
+
+    // The runs since: days written, perhaps one killed in its commit again.
+    ASSERT_EQ(fixture::WholeHistory(history), whole);
+    {
+      fixture::CraftedHistory later(history);
+      later.Exec(
+          "INSERT INTO days SELECT day + 10, season, run_at, game_day, territory_sectors, "
+          "neutral_sectors, home_sector, planets, citadel_levels, fighters, mines, "
+          "traders_alive, traders_lost, sectors_converted, planets_created, "
+          "planets_claimed, planets_destroyed, ships_destroyed, traders_destroyed, "
+          "ports_destroyed, 5, journal_entries FROM days");
+    }
+    if (c.hotAtRestore) {
+      fixture::LeaveHotJournal(history);
+      ASSERT_GT(fs::file_size(empire::JournalOf(history)), 0u);
+    }
+
+    const std::string notes = (Dir() / r.folder / "RESTORE.TXT").string();
+    ASSERT_EQ(std::system(("sh -e '" + notes + "' >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(fixture::WholeHistory(history), whole);
+  }
+}
+
+// A history that was not there goes, and a journal beside it with it.
+TEST_F(Backup, AHistoryThatWasNotThereGoesWithItsJournal) {
+  const empire::BackupResult r = Make(7);
+  ASSERT_EQ(r.error, 0) << r.operation;
+  const fs::path history = Dir() / "GRAXHIST.DB";
+  {
+    fixture::CraftedHistory crafted(history);
+    crafted.Season(1, 7, 3);
+    crafted.Days({fixture::Day(801)});
+  }
+  fixture::LeaveHotJournal(history);
+  const std::string notes = (Dir() / r.folder / "RESTORE.TXT").string();
+  ASSERT_EQ(std::system(("sh -e '" + notes + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_FALSE(fs::exists(history));
+  EXPECT_FALSE(fs::exists(empire::JournalOf(history)));
 }
 
 }  // namespace
