@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# man_render.sh PAGE: the page renders without a warning (as lintian renders it) and its
-# NAME section gives a whatis entry.
+# man_render.sh PAGE: the page renders without a warning (as lintian renders it), no
+# rendered line is wider than an 80-column terminal (an example runs past the margin
+# unfilled), and its NAME section gives a whatis entry.
 set -euo pipefail
 page=$1
 export LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80
@@ -12,6 +13,12 @@ fi
 if [[ -n $warnings ]]; then
   echo "$page renders with warnings:" >&2
   echo "$warnings" >&2
+  exit 1
+fi
+wide=$(groff -man -Tutf8 -rLL=80n -P-cbou "$page" 2>/dev/null | grep -n '.\{81,\}' || true)
+if [[ -n $wide ]]; then
+  echo "$page has lines wider than 80 columns:" >&2
+  echo "$wide" >&2
   exit 1
 fi
 if command -v lexgrog >/dev/null && ! lexgrog "$page" >/dev/null; then
