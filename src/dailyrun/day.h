@@ -158,8 +158,10 @@ void DropFightersAndMines(Arrival& arrival);
 
 // --- trader_turn.cpp: one empire trader's day ---------------------------------------------
 void PlayTrader(DayContext& day, TraderNo trader);
-// May he play today: turns left and not kept out after his destruction.
-bool HasTurnsToday(const host::UserRecord& user, std::int16_t today);
+// May he play today: turns left and not kept out after his destruction. The death delay
+// holds him whatever his turns, and graxturn does not lift it.
+enum class TurnStanding { Plays, OutOfTurns, DeathDelay };
+TurnStanding StandingToday(const host::UserRecord& user, std::int16_t today);
 
 // --- movement.cpp: warps, the way home, pursuit and hunting ------------------------------
 // The turns one warp costs: the class of the ship in the shared ship buffer.

@@ -80,16 +80,44 @@ void RunUpkeep(DayContext& day) {
   if (s.AllowTerritoryExpansion) ExpandTerritory(day);
 }
 
+// Who of the empire's traders could play today, and why not the others.
+struct EmpireStanding {
+  int plays = 0;
+  int outOfTurns = 0;
+  int deathDelay = 0;
+  void Count(TurnStanding standing) {
+    switch (standing) {
+      case TurnStanding::Plays:
+        ++plays;
+        break;
+      case TurnStanding::OutOfTurns:
+        ++outOfTurns;
+        break;
+      case TurnStanding::DeathDelay:
+        ++deathDelay;
+        break;
+    }
+  }
+};
+
 // Only graxturn gives back the turns of a trader who ended a day with none (a destroyed one
-// above all): a day that none could play is said, to a quiet run as well.
-void ReportIdleEmpire(DayContext& day, int playable) {
-  if (playable > 0) return;
-  day.ctx.Alert(
-      base::Paint("{lightred}\xAF No empire trader had turns today: run graxturn before graxians"));
+// above all): a day that none could play for want of turns is said, to a quiet run as well.
+// A day that the death delay alone kept idle ends by itself and asks nothing of the sysop,
+// so a quiet run keeps it out of cron's mail.
+void ReportIdleEmpire(DayContext& day, const EmpireStanding& empire) {
+  if (empire.plays > 0) return;
+  if (empire.outOfTurns > 0) {
+    day.ctx.Alert(base::Paint(
+        "{lightred}\xAF No empire trader had turns today: run graxturn before graxians"));
+    return;
+  }
+  day.Status(
+      "{green}\xAF No empire trader could play today: each is out of the game for the death "
+      "delay");
 }
 
 void PlayTraders(DayContext& day) {
-  int playable = 0;
+  EmpireStanding standing;
   host::UserRecord login{};
   for (TraderNo u{1}; u <= day.Config().Users; u = TraderNo{u + 1}) {
     // Between two traders the files are whole: a game kept waiting too long gets them here.
@@ -104,14 +132,14 @@ void PlayTraders(DayContext& day) {
     if (login.LoginName.Get().find(empire::kEmpireLoginText) == std::string::npos) continue;
     day.Files().ReadUser(u, day.user);
     day.history.At(u, day.user.Name.Get(), day.user.Sector);
-    playable += HasTurnsToday(day.user, day.Config().Today) ? 1 : 0;
+    standing.Count(StandingToday(day.user, day.Config().Today));
     if (day.playTrader) {
       day.playTrader(day, u);
     } else {
       PlayTrader(day, u);
     }
   }
-  ReportIdleEmpire(day, playable);
+  ReportIdleEmpire(day, standing);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -126,6 +127,13 @@ int RunSimulation(foundation::EngineContext& ctx, const Simulation& simulation,
   // The report covers the simulated days only, not the season played before them.
   const std::int64_t lastRealDay = empire::LastHistoryDay(history);
   const platform::DateTime start = ctx.clock.Now();
+  // The empire as the simulation finds it: the change over the simulated days counts from
+  // here. A universe that cannot be read is left to the first day to report.
+  std::optional<season::Standing> before;
+  try {
+    before = season::CountStanding(empire::ReadWorldView(copy->Module(), copy->Game()));
+  } catch (const empire::WorldError&) {
+  }
 
   // Each step is a program run of its own on the copy, as cron would start it, with its
   // screen kept in memory (shown when it fails).
@@ -175,6 +183,7 @@ int RunSimulation(foundation::EngineContext& ctx, const Simulation& simulation,
   season::ReportOptions options;
   options.days = simulation.days;
   options.simulated = true;
+  options.start = before;
   options.generatedAt = Stamp(start);
   try {
     season::Report report = season::BuildReport(empire::ReadWorldView(copy->Module(), copy->Game()),

@@ -26,12 +26,16 @@ bool HasShip(const DayContext& day) {
 bool MayPlay(DayContext& day) {
   const host::UserRecord& user = day.user;
   const std::int16_t today = day.Config().Today;
-  if (HasTurnsToday(user, today)) return true;
-  if (user.LastOnDay > today) {
-    day.Status("{green}\xAF {lightcyan}{}{green} cannot play for {yellow}{}{green} days...",
-               Name(day), user.LastOnDay - today);
-  } else {
-    day.Status("{green}\xAF {lightcyan}{}{green} is out of turns for today...", Name(day));
+  switch (StandingToday(user, today)) {
+    case TurnStanding::Plays:
+      return true;
+    case TurnStanding::DeathDelay:
+      day.Status("{green}\xAF {lightcyan}{}{green} cannot play for {yellow}{}{green} days...",
+                 Name(day), user.LastOnDay - today);
+      return false;
+    case TurnStanding::OutOfTurns:
+      day.Status("{green}\xAF {lightcyan}{}{green} is out of turns for today...", Name(day));
+      return false;
   }
   return false;
 }
@@ -160,8 +164,9 @@ void EndDay(DayContext& day, TraderNo u) {
 
 }  // namespace
 
-bool HasTurnsToday(const host::UserRecord& user, std::int16_t today) {
-  return user.Turns > 0 && user.LastOnDay <= today;
+TurnStanding StandingToday(const host::UserRecord& user, std::int16_t today) {
+  if (user.LastOnDay > today) return TurnStanding::DeathDelay;
+  return user.Turns > 0 ? TurnStanding::Plays : TurnStanding::OutOfTurns;
 }
 
 void PlayTrader(DayContext& day, TraderNo u) {

@@ -78,7 +78,8 @@ std::string Quoted(std::string_view text) {
 // there: a restore has to delete those again for the universe and the module files to agree.
 // Every other line is a comment, so the whole text runs as a script and pastes into a shell.
 std::string RestoreNotes(std::string_view program, const platform::DateTime& at,
-                         const fs::path& folder, const std::vector<KeptFile>& files) {
+                         const fs::path& folder, const std::vector<KeptFile>& files,
+                         bool journalKept) {
   char when[64];
   std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", at.year, at.month, at.day,
                 at.hour, at.minute, at.second);
@@ -102,12 +103,23 @@ std::string RestoreNotes(std::string_view program, const platform::DateTime& at,
   for (const KeptFile& f : files) {
     const fs::path inside =
         f.game ? fs::path(kBackupGameFolder) / f.path.filename() : f.path.filename();
+    // A journal left beside the history by a later run would roll the restored file "back"
+    // into pages of another state: the kept one goes back with it, or none stays.
+    const bool history = f.name == kHistoryFile;
+    const fs::path journal = JournalOf(f.path);
     if (f.keptFor == KeptFor::Reading) {
       if (f.exists) reading += " " + inside.string();
     } else if (f.exists) {
       text += "cp -p \"$B\"/" + Quoted(inside.string()) + " " + Quoted(Shown(f.path)) + "\n";
+      if (history && journalKept) {
+        text += "cp -p \"$B\"/" + Quoted(JournalOf(inside).string()) + " " +
+                Quoted(Shown(journal)) + "\n";
+      } else if (history) {
+        text += "rm -f " + Quoted(Shown(journal)) + "\n";
+      }
     } else {
       missing += "rm -f " + Quoted(Shown(f.path)) + "\n";
+      if (history) missing += "rm -f " + Quoted(Shown(journal)) + "\n";
     }
   }
   if (!missing.empty()) text += "\n# Not there at the time:\n" + missing;
@@ -171,6 +183,16 @@ constexpr ModuleFileToKeep kModuleFilesToKeep[] = {
 
 }  // namespace
 
+fs::path JournalOf(const fs::path& file) {
+  return file.string() + "-journal";
+}
+
+bool HasHotJournal(const fs::path& file) {
+  std::error_code ec;
+  const fs::path journal = JournalOf(file);
+  return fs::is_regular_file(journal, ec) && fs::file_size(journal, ec) > 0 && !ec;
+}
+
 std::span<const ModuleFileToKeep> ModuleFilesToKeep() {
   return kModuleFilesToKeep;
 }
@@ -194,17 +216,26 @@ std::vector<KeptFile> FindKeptFiles(const fs::path& moduleDir, std::string_view 
   return files;
 }
 
-std::string BackupFolderName(const platform::DateTime& at, int sequence, std::string_view program) {
+namespace {
+
+std::string TimeText(const platform::DateTime& at) {
   char time[64];
   std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d-%02d-%02d", at.year, at.month, at.day,
                 at.hour, at.minute, at.second);
-  std::string name = time;
-  if (sequence > 1) name += "-" + std::to_string(sequence);
-  return name + "-" + std::string(program);
+  return time;
+}
+
+}  // namespace
+
+std::string BackupFolderName(const platform::DateTime& at, int sequence, std::string_view program) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", sequence);
+  return TimeText(at) + "-" + number + "-" + std::string(program);
 }
 
 std::optional<BackupStamp> ParseBackupFolderName(std::string_view name) {
-  // YYYY-MM-DDTHH-MM-SS, then "-N" for a later backup of the same second, then "-program".
+  // YYYY-MM-DDTHH-MM-SS, then "-NN", the number within the second (which older names leave
+  // out for the first of a second), then "-program".
   constexpr std::string_view kPattern = "9999-99-99T99-99-99";
   if (name.size() <= kPattern.size() + 1) return std::nullopt;
   for (std::size_t i = 0; i < kPattern.size(); ++i) {
@@ -242,7 +273,7 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   // A second backup in the same second gets the next number: the order of the names is the
   // order of the runs.
   int sequence = 1;
-  const std::string time = BackupFolderName(at, 1, "").substr(0, 19);
+  const std::string time = TimeText(at);
   for (const Folder& f : ListBackups(root)) {
     if (f.stamp.time == time) sequence = std::max(sequence, f.stamp.sequence + 1);
   }
@@ -272,10 +303,16 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   fs::create_directory(building / kBackupGameFolder, ec);
   if (ec) return fail(ErrorOf(ec, platform::IoOp::Create), "creating " + building.string());
   std::vector<platform::FileCopy> copies;
+  bool journalKept = false;
   for (const KeptFile& f : files) {
     if (!f.exists) continue;
-    copies.push_back(
-        {f.path, (f.game ? building / kBackupGameFolder : building) / f.path.filename()});
+    const fs::path to = (f.game ? building / kBackupGameFolder : building) / f.path.filename();
+    copies.push_back({f.path, to});
+    // The history as a run killed in its commit left it is only whole with its journal.
+    if (f.name == kHistoryFile && HasHotJournal(f.path)) {
+      copies.push_back({JournalOf(f.path), JournalOf(to)});
+      journalKept = true;
+    }
   }
   std::size_t failed = 0;
   if (int e = platform::CopyFilesTo(copies, platform::CopyFlush::Start, failed)) {
@@ -284,7 +321,7 @@ BackupResult MakeBackup(const fs::path& moduleDir, std::string_view hostDirector
   std::vector<fs::path> written;
   for (const platform::FileCopy& c : copies) written.push_back(c.to);
   const fs::path notes = building / kRestoreNotes;
-  if (int e = WriteText(notes, RestoreNotes(program, at, folder, files))) {
+  if (int e = WriteText(notes, RestoreNotes(program, at, folder, files, journalKept))) {
     return fail(e, "writing " + notes.string());
   }
   written.push_back(notes);

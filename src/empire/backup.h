@@ -57,12 +57,20 @@ struct KeptFile {
 std::vector<KeptFile> FindKeptFiles(const std::filesystem::path& moduleDir,
                                     std::string_view hostDirectory);
 
-// "2026-12-22T13-07-00-graxians", or with a sequence number after the time for the second
-// and later backups of the same second: "2026-12-22T13-07-00-2-graxians".
+// The rollback journal SQLite keeps beside a database `file`. A run killed in the middle of a
+// commit leaves it hot (not empty) and the file half written; the next open rolls the file
+// back with it. So the two go together wherever the file is copied to or restored from.
+std::filesystem::path JournalOf(const std::filesystem::path& file);
+bool HasHotJournal(const std::filesystem::path& file);
+
+// "2026-12-22T13-07-00-01-graxians": the time, the backup's number within that second (two
+// digits), the program. Names of one second then sort as they were made, in any ls.
 std::string BackupFolderName(const platform::DateTime& at, int sequence, std::string_view program);
 
-// What sorts a backup folder's name: its time text and sequence (1 without a number); nothing
-// for a name this module did not make.
+// What sorts a backup folder's name: its time text and sequence; nothing for a name this
+// module did not make. Older names, without a number for the first of a second
+// ("2026-12-22T13-07-00-graxians") or with one of any width ("...-00-2-graxturn"), are read
+// as well: they stay backups and rotate with the new ones.
 struct BackupStamp {
   std::string time;
   int sequence = 1;

@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "base/colours.h"
+#include "empire/history.h"
+#include "empire/history_schema.h"
 #include "empire/names.h"
 #include "foundation/cli.h"
 #include "foundation/console.h"
@@ -314,6 +316,16 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(const fs::path& realDir, std::str
       if (int e = platform::CopyFileTo(f.path, to)) {
         why = f.path.string() + ": " + std::string(platform::IoErrorText(e));
         return nullptr;
+      }
+      // A hot journal goes along and the copy is rolled back with it, never the real file.
+      // Whole at once, it is whole for a reader too (the simulation's report); a copy that
+      // is damaged stays as it is, for the run to find as it would the real one.
+      if (f.name == kHistoryFile && HasHotJournal(f.path)) {
+        if (int e = platform::CopyFileTo(JournalOf(f.path), JournalOf(to))) {
+          why = JournalOf(f.path).string() + ": " + std::string(platform::IoErrorText(e));
+          return nullptr;
+        }
+        SettleHistory(to);
       }
     }
     copy->files_.push_back({f, to});

@@ -733,6 +733,16 @@ std::string InTransaction(sqlite3* db, F&& work) {
 
 }  // namespace
 
+bool SettleHistory(const fs::path& file) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Db db(raw);
+  if (rc != SQLITE_OK) return false;
+  // The first read takes the lock that looks for a hot journal.
+  Statement s(raw, "SELECT count(*) FROM sqlite_master");
+  return s.Step() == SQLITE_ROW;
+}
+
 HistoryResult RecordDay(const fs::path& workDir, const platform::DateTime& now,
                         std::int32_t gameDay, const Standing& standing, const DayHistory& day,
                         const SeasonStart& season) {

@@ -139,4 +139,8 @@ std::string HistoryText(std::string_view cp437);
 // with -2, -3, ... when that is taken.
 std::string SetAsideName(const std::filesystem::path& workDir, const platform::DateTime& at);
 
+// Opens the history `file` for writing and closes it again: SQLite rolls a hot journal beside
+// it back, which a reader cannot do. False when the file could not be opened or read.
+bool SettleHistory(const std::filesystem::path& file);
+
 }  // namespace empire

@@ -1,6 +1,7 @@
 #include "empire/turn_reset.h"
 
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "empire/backup.h"
@@ -9,7 +10,19 @@
 
 namespace empire {
 
-void ResetTurns(foundation::EngineContext& ctx) {
+std::vector<std::int32_t> FindEmpireTraders(foundation::EngineContext& ctx) {
+  host::HostFiles& files = ctx.Files();
+  std::vector<std::int32_t> traders;
+  host::UserRecord user;
+  for (std::int32_t n = 1; n <= files.Config().Users; ++n) {
+    ctx.ReleaseTimeSlice();
+    files.ReadFields<&host::UserRecord::LoginName>(n, user);
+    if (user.LoginName.Get().find(kEmpireLoginText) != std::string::npos) traders.push_back(n);
+  }
+  return traders;
+}
+
+void ResetTurns(foundation::EngineContext& ctx, std::span<const std::int32_t> traders) {
   foundation::Console& console = ctx.console;
   host::HostFiles& files = ctx.Files();
   const host::GameConfigRecord& config = files.Config();
@@ -17,10 +30,8 @@ void ResetTurns(foundation::EngineContext& ctx) {
 
   console.Status("{green}\xAF Resetting {} Players Turns...", kEmpireLoginText);
   host::UserRecord user;
-  for (std::int32_t n = 1; n <= config.Users; ++n) {
+  for (const std::int32_t n : traders) {
     ctx.ReleaseTimeSlice();
-    files.ReadFields<&host::UserRecord::LoginName>(n, user);
-    if (user.LoginName.Get().find(kEmpireLoginText) == std::string::npos) continue;
     files.ReadUser(n, user);
 
     user.Turns = static_cast<std::int16_t>(turns);
@@ -44,8 +55,11 @@ void ResetTurns(foundation::EngineContext& ctx) {
 
 void TurnResetBody(foundation::EngineContext& ctx) {
   ctx.Files().OpenAll();
-  empire::BackUpBeforeWriting(ctx, kTurnResetName);
-  ResetTurns(ctx);
+  const std::vector<std::int32_t> traders = FindEmpireTraders(ctx);
+  // A reset with nobody to reset writes nothing (not even a game day of 0): a backup then
+  // would only rotate a good one out, after graxunin the one from before the installation.
+  if (!traders.empty()) empire::BackUpBeforeWriting(ctx, kTurnResetName);
+  ResetTurns(ctx, traders);
   ctx.Files().CloseAll();
 }
 

@@ -90,8 +90,10 @@ WorldView ReadWorldView(const fs::path& moduleDir, const fs::path& gameDir) {
   std::string pathToTW = gameDir.string();
   const platform::DosPath ini = platform::ResolveDosPath(moduleDir, "GRAXIANS.INI");
   foundation::IniFile file;
+  // As the engines read it: the values come back upper-cased, and a directory the disk does
+  // not have would be named in capitals the sysop never wrote.
   if (pathToTW.empty() && file.IniOpen(ini.path, true)) {
-    pathToTW = file.IniGetValue("GLOBAL", "PathToTW").substr(0, foundation::kPathToTWLength);
+    pathToTW = file.IniGetText("GLOBAL", "PathToTW").substr(0, foundation::kPathToTWLength);
   }
   platform::StringOutput unused;
   platform::SystemClock clock;

@@ -34,6 +34,12 @@ std::string Plural(std::int64_t n, std::string_view one, std::string_view many) 
   return Grouped(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// The period in the words of --days: days played, which are not calendar days when the
+// empire plays on some weekdays only.
+std::string PeriodText(std::size_t days) {
+  return Plural(static_cast<std::int64_t>(days), "day played", "days played");
+}
+
 std::string Num(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.1f", v);
@@ -44,7 +50,9 @@ Standing FromDay(const empire::HistoryDay& d) {
   return {d.territorySectors, d.neutralSectors, d.planets, d.fighters, d.tradersAlive};
 }
 
-Standing Counted(const empire::WorldView& w) {
+}  // namespace
+
+Standing CountStanding(const empire::WorldView& w) {
   Standing s;
   for (std::int32_t i = 1; i <= w.sectorCount; ++i) {
     const bool territory = w.InTerritory(i), zone = w.InNeutralZone(i);
@@ -57,6 +65,8 @@ Standing Counted(const empire::WorldView& w) {
   for (const empire::ViewTrader& t : w.traders) s.tradersAlive += t.sector != 0;
   return s;
 }
+
+namespace {
 
 std::string Victim(const empire::HistoryEvent& e) {
   if (e.victimType.empty() && e.victimName.empty()) return "";
@@ -449,9 +459,21 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
   r.map = BuildMap(r.world, r.periodEvents);
   LayOut(r.map);
 
-  r.now = days.empty() ? Counted(r.world) : FromDay(days.back());
-  if (days.size() > 1)
-    r.before = FromDay(days[days.size() - 1 - std::min(period, days.size() - 1)]);
+  r.now = days.empty() ? CountStanding(r.world) : FromDay(days.back());
+  // The change over the period is counted from the end of the day before it. A period
+  // that begins with the history's first day has no such day unless the start is known;
+  // then the change can only count from the end of that first day, and says so.
+  const std::size_t first = days.size() - period;
+  std::string changeSpan;
+  if (first > 0) {
+    r.before = FromDay(days[first - 1]);
+  } else if (!days.empty() && options.start) {
+    r.before = options.start;
+  } else if (days.size() > 1) {
+    r.before = FromDay(days.front());
+    changeSpan = days.size() == 2 ? "day 2" : "days 2 to " + std::to_string(days.size());
+  }
+  if (r.before && changeSpan.empty()) changeSpan = "the last " + PeriodText(period);
   auto was = [&](std::int64_t Standing::*field) -> std::optional<std::int64_t> {
     if (!r.before) return std::nullopt;
     return (*r.before).*field;
@@ -479,8 +501,7 @@ Report BuildReport(empire::WorldView world, empire::History history, const Repor
        " and " + Plural(n.tradersAlive, "trader", "traders") +
        Change(n.tradersAlive, was(&Standing::tradersAlive));
   if (r.before) {
-    h += "; changes over the last " +
-         Plural(static_cast<std::int64_t>(std::min(period, days.size() - 1)), "day", "days");
+    h += "; changes over " + changeSpan;
   } else if (days.empty()) {
     h += "; no history yet";
   }
@@ -533,8 +554,8 @@ std::string RenderHtml(const Report& r) {
          Plural(static_cast<std::int64_t>(r.map.warps.size()), "warp", "warps") +
          ": the territory, the neutral zone, the home sector and every sector within " +
          (r.map.rings == 1 ? std::string("one warp") : std::to_string(r.map.rings) + " warps") +
-         " of them. Marks below a sector: the last " +
-         Plural(static_cast<std::int64_t>(r.periodDays), "day's", "days'") + " events.</p>\n";
+         " of them. Marks below a sector: the events of the last " + PeriodText(r.periodDays) +
+         ".</p>\n";
     h += "<div class=\"map-box\">\n" + MapSvg(r.map) + "</div>\n" + LegendSvg();
   }
   h += "</section>\n";
@@ -585,9 +606,8 @@ std::string RenderHtml(const Report& r) {
         "empire traders destroyed.</p>\n</section>\n";
   }
 
-  h += "<section id=\"events\">\n<h2>Events of the last " +
-       Plural(static_cast<std::int64_t>(r.periodDays), "day", "days") + ", newest first</h2>\n" +
-       HtmlTable(EventsTable(r)) + "</section>\n";
+  h += "<section id=\"events\">\n<h2>Events of the last " + PeriodText(r.periodDays) +
+       ", newest first</h2>\n" + HtmlTable(EventsTable(r)) + "</section>\n";
   h += "<section id=\"traders\">\n<h2>The empire's traders</h2>\n" + HtmlTable(TradersTable(r)) +
        "</section>\n";
   h += "<section id=\"players\">\n<h2>The players the empire hurt most</h2>\n" +
@@ -614,9 +634,7 @@ std::string RenderText(const Report& r, bool utf8) {
     t += "Map: " + Plural(static_cast<std::int64_t>(r.map.sectors.size()), "sector", "sectors") +
          ", " + Plural(static_cast<std::int64_t>(r.map.warps.size()), "warp", "warps") + "\n";
   }
-  t += TextTable("Events of the last " +
-                     Plural(static_cast<std::int64_t>(r.periodDays), "day", "days") +
-                     ", newest first",
+  t += TextTable("Events of the last " + PeriodText(r.periodDays) + ", newest first",
                  EventsTable(r));
   t += TextTable("The empire's traders", TradersTable(r));
   t += TextTable("The players the empire hurt most", HurtTable(r));

@@ -13,16 +13,22 @@
 
 namespace season {
 
-struct ReportOptions {
-  int days = 7;             // the period: the last N days of the history
-  bool simulated = false;   // a what-if run: players did not move
-  std::string generatedAt;  // wall clock, YYYY-MM-DD HH:MM:SS
-};
-
 // The empire's standing on one day (of the history, or counted in the universe now).
 struct Standing {
   std::int64_t territory = 0, neutralZone = 0, planets = 0, fighters = 0, tradersAlive = 0;
 };
+
+struct ReportOptions {
+  int days = 7;             // the period: the last N days of the history
+  bool simulated = false;   // a what-if run: players did not move
+  std::string generatedAt;  // wall clock, YYYY-MM-DD HH:MM:SS
+  // The standing before the history's first day, when it is known (a simulation's starting
+  // point); without it a period that reaches that day can count no change made on it.
+  std::optional<Standing> start;
+};
+
+// The standing as the universe holds it now, counted as the history counts a day's.
+Standing CountStanding(const empire::WorldView& world);
 
 struct PlayerHurt {
   std::int64_t player = 0;
@@ -39,7 +45,7 @@ struct Report {
   std::vector<empire::HistoryEvent> periodEvents;  // newest first
   std::vector<PlayerHurt> hurt;                    // most hurt first
   Standing now;
-  std::optional<Standing> before;  // at the start of the period
+  std::optional<Standing> before;  // at the start of the period, or after its first day
   std::size_t periodDays = 0;
   std::string headline;  // one line, UTF-8
 };

@@ -1,12 +1,16 @@
 #include "empire/dry_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "empire/backup.h"
+#include "empire/history_reader.h"
 #include "host/records.h"
+#include "support/history.h"
 #include "support/universe.h"
 
 namespace {
@@ -108,6 +112,45 @@ TEST(DescribeChanges, NothingWhenNothingChanged) {
   EXPECT_TRUE(empire::DescribeChanges({Pair(dir.Path(), "GRAXIANS.DAT", 0, &same, &same),
                                        Pair(dir.Path(), "TWSMF.DAT", 186, nullptr, nullptr)})
                   .empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes and the modification and change times of a file.
+std::string Print(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return "missing";
+  return fixture::ReadBytes(file) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + "|" + std::to_string(st.st_ctim.tv_sec) + "." +
+         std::to_string(st.st_ctim.tv_nsec);
+}
+
+// A history left half written beside a hot journal: the copy is rolled back into the whole
+// days, the real file and its journal stay as they are to the byte and the time.
+TEST(PrivateCopy, TakesAHotJournalAlongAndLeavesTheRealOne) {
+  fixture::TempDir dir;
+  const fs::path history = dir.Path() / "GRAXHIST.DB";
+  {
+    fixture::CraftedHistory crafted(history);
+    crafted.Season(1, 7, 3);
+    crafted.Days({fixture::Day(801), fixture::Day(802)});
+  }
+  ASSERT_EQ(fixture::WholeHistory(history), "ok, 2 days, 0 messages");
+  fixture::LeaveHotJournal(history);
+  const fs::path journal = empire::JournalOf(history);
+  ASSERT_GT(fs::file_size(journal), 0u);
+  const std::string file = Print(history), itsJournal = Print(journal);
+
+  std::string why;
+  const auto copy = empire::PrivateCopy::Make(dir.Path(), "graxians-test-", why);
+  ASSERT_TRUE(copy) << why;
+  // Whole at once, for a reader too, which cannot roll a journal back.
+  EXPECT_EQ(empire::LastHistoryDay(copy->Module() / "GRAXHIST.DB"), 2);
+  EXPECT_EQ(fixture::WholeHistory(copy->Module() / "GRAXHIST.DB"), "ok, 2 days, 0 messages");
+  EXPECT_EQ(Print(history), file);
+  EXPECT_EQ(Print(journal), itsJournal);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "report/graxreport.h"
+#include "season/season_report.h"
 #include "support/history.h"
 #include "support/report_universe.h"
 
@@ -124,6 +125,63 @@ TEST_F(ReportTest, ACraftedWeekHasEverySectionAndTheHeadlineCountsTheChange) {
   // A shorter period moves the comparison: --days 2 compares day 8 with day 6.
   const Result two = Report(dir, {"--days", "2"});
   EXPECT_TRUE(Has(Element(two.html, "headline", "</p>"), "5 sectors (+1)"));
+}
+
+// The headline's change and the events cover the same days played. A period that reaches
+// the season's first day has no standing before it: the change then names the days it
+// counts.
+TEST_F(ReportTest, TheHeadlineAndTheEventsNameTheSamePeriod) {
+  struct Case {
+    std::size_t played;
+    const char* days;
+    const char* change;  // empty: no change is shown
+    const char* events;
+  } cases[] = {
+      {8, "7", "; changes over the last 7 days played.", "Events of the last 7 days played"},
+      {8, "1", "; changes over the last 1 day played.", "Events of the last 1 day played"},
+      {8, "8", "; changes over days 2 to 8.", "Events of the last 8 days played"},
+      {4, "30", "; changes over days 2 to 4.", "Events of the last 4 days played"},
+      {2, "7", "; changes over day 2.", "Events of the last 2 days played"},
+      {1, "7", "", "Events of the last 1 day played"},
+  };
+  for (const Case& c : cases) {
+    fixture::WorkingDir d;
+    fixture::WriteReportUniverse(d);
+    {
+      CraftedHistory h(d.Root() / "GRAXHIST.DB");
+      h.Season(1, 1, 1);
+      std::vector<CraftedDay> days = Week();
+      days.resize(c.played);
+      h.Days(days);
+    }
+    const std::string what = std::to_string(c.played) + " days, --days " + c.days;
+    const Result r = Report(d, {"--days", c.days});
+    ASSERT_EQ(r.code, 0) << what << ": " << r.err;
+    const std::string headline = Element(r.html, "headline", "</p>");
+    if (*c.change != 0) {
+      EXPECT_TRUE(Has(headline, c.change)) << what << ": " << headline;
+    } else {
+      EXPECT_FALSE(Has(headline, "changes")) << what << ": " << headline;
+    }
+    EXPECT_TRUE(Has(Element(r.html, "events", "</h2>"), c.events)) << what;
+    const Result text = Report(d, {"--days", c.days, "--text"});
+    EXPECT_TRUE(Has(text.out, c.events)) << what << ": " << text.out;
+  }
+}
+
+// A known start (where a simulation began) lets a period that reaches the first day count
+// the change made on it.
+TEST_F(ReportTest, AKnownStartCountsTheFirstDaysChange) {
+  History().Days(Week());
+  history.reset();
+  season::ReportOptions options;
+  options.days = 8;
+  options.start = season::Standing{1, 1, 0, 0, 2};
+  const season::Report r = season::BuildReport(
+      empire::ReadWorldView(dir.Root()), empire::ReadHistory(dir.Root() / "GRAXHIST.DB"), options);
+  EXPECT_TRUE(Has(r.headline, "5 sectors (+4)")) << r.headline;
+  EXPECT_TRUE(Has(r.headline, "2 planets (+2)")) << r.headline;
+  EXPECT_TRUE(Has(r.headline, "; changes over the last 8 days played.")) << r.headline;
 }
 
 TEST_F(ReportTest, TheMapHoldsExactlyTheNeighbourhoodItsWarpsAndItsMarks) {
@@ -311,6 +369,28 @@ TEST_F(ReportTest, DamagedFilesEndWithAClearError) {
     EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
     EXPECT_TRUE(Has(r.err, c.names)) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(d.Root() / "GRAXREPT.HTM")) << c.what;
+  }
+}
+
+// A file that is not there is named as PathToTW spells it where the disk has no such
+// directory, and as the disk spells it where it has.
+TEST_F(ReportTest, AMissingGameFileIsNamedAsWrittenAndAsOnDisk) {
+  struct Case {
+    const char* pathToTW;
+    const char* named;  // below the module directory
+  } cases[] = {
+      {"nowhere", "nowhere/TWCFIG.DAT: missing"},
+      {"GAME/Season2", "game/Season2/TWCFIG.DAT: missing"},
+      {"game\\old\\tw", "game/old/tw/TWCFIG.DAT: missing"},
+  };
+  for (const Case& c : cases) {
+    fixture::WorkingDir d;
+    fixture::WriteReportUniverse(d);
+    WriteBytes(d.Root() / "GRAXIANS.INI",
+               "[GLOBAL]\r\nPathToTW=" + std::string(c.pathToTW) + "\r\n");
+    const Result r = Report(d);
+    EXPECT_EQ(r.code, report::kWorldExit) << c.pathToTW;
+    EXPECT_TRUE(Has(r.err, (d.Root() / c.named).string())) << c.pathToTW << ": " << r.err;
   }
 }
 

@@ -2,6 +2,8 @@
 // Crafted GRAXHIST.DB files: the schema as the daily run creates it, then the rows a test
 // gives, so that a reader is tested without the writer.
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +34,13 @@ struct CraftedEvent {
   std::string playerName;
   std::int64_t amount = 0;
 };
+
+// A day of the game with nothing else told.
+inline CraftedDay Day(std::int64_t gameDay) {
+  CraftedDay d;
+  d.gameDay = gameDay;
+  return d;
+}
 
 class CraftedHistory {
  public:
@@ -122,5 +131,64 @@ class CraftedHistory {
   std::int64_t day_ = 0;
   std::vector<std::int64_t> numbers_;
 };
+
+// Leaves `file` as a run killed in the middle of the history's commit does: every day's
+// messages changed, a day and many events added, the file half written and the journal hot
+// beside it. A child writes with a cache too small for the change, so pages reach the file
+// before the commit, and dies without one.
+inline void LeaveHotJournal(const std::filesystem::path& file) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    const char* sql =
+        "PRAGMA journal_mode = TRUNCATE; PRAGMA cache_size = 2; BEGIN;"
+        "UPDATE days SET messages = messages + 1000;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO events (day, season, kind, trader, trader_name, sector, victim_type, "
+        "victim, victim_name, player, player_name, amount) SELECT 1, 1, 'battle', 1, "
+        "hex(randomblob(300)), i, '', 0, '', 0, '', 0 FROM n;"
+        "INSERT INTO days SELECT day + 1000, season, run_at, game_day, territory_sectors, "
+        "neutral_sectors, home_sector, planets, citadel_levels, fighters, mines, traders_alive, "
+        "traders_lost, sectors_converted, planets_created, planets_claimed, planets_destroyed, "
+        "ships_destroyed, traders_destroyed, ports_destroyed, messages, journal_entries "
+        "FROM days LIMIT 1;";
+    const bool done =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the child writing the history failed");
+  }
+}
+
+// What a writer finds in `file`, a hot journal beside it rolled back first: "ok, N days, M
+// messages" or what is wrong with it.
+inline std::string WholeHistory(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  std::string found;
+  auto one = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string text = sqlite3_errmsg(db);
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+      const auto* row = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      text = row ? row : "";
+    } else {
+      text = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(s);
+    return text;
+  };
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    found = "cannot open: " + std::string(sqlite3_errmsg(db));
+  } else if (found = one("PRAGMA integrity_check"); found == "ok") {
+    found += ", " + one("SELECT count(*) || ' days, ' || sum(messages) || ' messages' FROM days");
+  }
+  sqlite3_close(db);
+  return found;
+}
 
 }  // namespace fixture

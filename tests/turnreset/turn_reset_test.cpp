@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "support/lines.h"
 #include "support/run_program.h"
 #include "support/universe.h"
@@ -159,31 +161,73 @@ TEST_F(TurnReset, TurnsPerDayZeroAndSecondRunGiveTheSameRecords) {
   EXPECT_FALSE(std::filesystem::exists(dir.Root() / "GRAXIANS.LOG"));
 }
 
-TEST_F(TurnReset, NoEmpireTraderShowsFirstAndLastLineAndWritesNothing) {
+// With backups on and a game day of 0 to store: a reset with no empire trader writes not a
+// byte, and so makes no backup either; one with a trader makes both.
+TEST_F(TurnReset, NoEmpireTraderShowsFirstAndLastLineAndWritesNothingNotEvenABackup) {
+  const auto withBackups = [this] {
+    return fixture::RunProgram(
+        dir.Root(),
+        [](foundation::EngineContext& ctx) {
+          ctx.adjustSettings = [](foundation::ModuleSettings& s) { s.BackupsToKeep = 7; };
+          return turnreset::RunTurnReset(ctx);
+        },
+        fixture::Start{});
+  };
+  u.config.Today = 0;
   WriteHost({TraderRecord("Human", "player", 3, 3), TraderRecord("Other", "Graxian", 3, 3)});
-  AgeFile(dir.Game() / "TWUSER.DAT");
-  std::string before = UsersBytes();
-  ASSERT_EQ(RunReset(dir).code, 0);
-  EXPECT_EQ(UsersBytes(), before);
-  EXPECT_EQ(ModTime(dir.Game() / "TWUSER.DAT"), 946684800);
+  for (const char* f : {"TWUSER.DAT", "TWCFIG.DAT"}) AgeFile(dir.Game() / f);
+  const std::vector<std::string> before = fixture::Snapshot(dir.Game());
+  ASSERT_EQ(withBackups().code, 0);
+  EXPECT_TRUE(fixture::Snapshot(dir.Game()) == before);
+  for (const char* f : {"TWUSER.DAT", "TWCFIG.DAT"}) {
+    EXPECT_EQ(ModTime(dir.Game() / f), 946684800) << f;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Root() / "GRAXBACK"));
   std::vector<std::string> want = {"\xAF Resetting GRAXIAN Players Turns...", "\xAF Done..."};
   EXPECT_EQ(LoggedBody(dir), want);
+
+  WriteHost({TraderRecord("Human", "player", 3, 3), TraderRecord("Zyrgon", "GRAXIAN1", 3, 3)});
+  ASSERT_EQ(withBackups().code, 0);
+  EXPECT_EQ(User(2).Turns, 250);
+  EXPECT_EQ(
+      fixture::RecordAt<host::GameConfigRecord>(fixture::ReadBytes(dir.Game() / "TWCFIG.DAT"), 0)
+          .Today,
+      u.config.StartDay);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root() / "GRAXBACK"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
+// The traders are found before the first write: a trader file shorter than the configuration
+// says stops the run with nothing written. A write that fails keeps the traders before it.
 TEST_F(TurnReset, StopsWithTheFilesCodesAndKeepsEarlierTraders) {
-  // The configuration promises three traders, the file holds two: the third read fails.
   WriteHost({TraderRecord("A", "GRAXIAN1", 5, 1), TraderRecord("B", "GRAXIAN2", 5, 1)});
+  const std::string before = UsersBytes();
   u.config.Users = 3;
   fixture::WriteBytes(dir.Game() / "TWCFIG.DAT", fixture::Encode(u.config));
   fixture::Run run = RunReset(dir);
   EXPECT_EQ(run.code, 9);
-  EXPECT_EQ(User(2).Turns, 250);
+  EXPECT_EQ(UsersBytes(), before);
   EXPECT_NE(run.screen.find("**ERROR** [100] - Disk read error."), std::string::npos) << run.screen;
-  // The log of the broken run still ends with its footer, once.
+  // The log of the broken run still ends with its footer, once: the header's two rules and
+  // the footer's.
   std::vector<std::string> lines = fixture::Lines(dir.Log());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back().find("-=-=-="), 0u);
-  EXPECT_EQ(lines[lines.size() - 2].find("-=-=-="), std::string::npos);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("-=-=-="); }),
+            3);
+
+  u.config.Users = 2;
+  fixture::WriteBytes(dir.Game() / "TWCFIG.DAT", fixture::Encode(u.config));
+  platform::InjectIoFault({platform::IoOp::Write, "TWUSER.DAT", 1});
+  run = RunReset(dir);
+  platform::ClearIoFaults();
+  EXPECT_EQ(run.code, 9);
+  EXPECT_EQ(User(1).Turns, 250);
+  EXPECT_EQ(User(2).Turns, 1);
+  EXPECT_NE(run.screen.find("**ERROR** [101] - Disk write error."), std::string::npos)
+      << run.screen;
 
   std::filesystem::remove(dir.Game() / "TWCFIG.DAT");
   EXPECT_EQ(RunReset(dir).code, 1);

@@ -95,33 +95,51 @@ TEST(RunDayTest, WithoutRestockOnlyTheTradersPlayEveryMarkedOneInOrder) {
   EXPECT_EQ(day.ctx().navigator.Warps(5)[0], 4);
 }
 
-// Destroyed or out of turns, no empire trader may play: the day says so at its end, and
-// only then.
-TEST(RunDayTest, ADayNoEmpireTraderCouldPlayIsSaid) {
-  const std::string idle = M + " No empire trader had turns today: run graxturn before graxians";
-  struct Case {
-    const char* what;
+// A day no empire trader could play is said at its end, and only then: graxturn is asked
+// for while one of them lacks turns, not when the death delay alone holds them all out.
+TEST(RunDayTest, ADayNoEmpireTraderCouldPlayIsSaidWithItsCause) {
+  const std::string noTurns = M + " No empire trader had turns today: run graxturn before graxians";
+  const std::string delayed =
+      M + " No empire trader could play today: each is out of the game for the death delay";
+  struct Standing {
     std::int16_t turns;
     std::int16_t lastOnDay;
-    bool said;
+  };
+  const Standing ready{20, 799}, spent{0, 799}, leftToday{3, 800}, heldWithTurns{20, 802},
+      heldDestroyed{0, 801};
+  struct Case {
+    const char* what;
+    Standing first, others;  // trader 1; traders 4 and 6
+    std::string said;        // empty: no such line
   } cases[] = {
-      {"turns left", 20, 799, false},
-      {"out of turns", 0, 799, true},
-      {"still out after his destruction", 20, 802, true},
-      {"played today, turns left", 3, 800, false},
+      {"turns left", ready, spent, ""},
+      {"played today, turns left", leftToday, spent, ""},
+      {"the others held, turns left", ready, heldWithTurns, ""},
+      {"all out of turns", spent, spent, noTurns},
+      {"one held, the others out of turns", heldWithTurns, spent, noTurns},
+      {"all held, turns given back", heldWithTurns, heldWithTurns, delayed},
+      {"all held, two destroyed today", heldWithTurns, heldDestroyed, delayed},
   };
   for (const Case& c : cases) {
     fixture::Universe u = Installed();
-    u.users[1].Turns = c.turns;
-    u.users[1].LastOnDay = c.lastOnDay;
+    for (std::size_t n : {1, 4, 6}) {
+      const Standing& st = n == 1 ? c.first : c.others;
+      u.users[n].Turns = st.turns;
+      u.users[n].LastOnDay = st.lastOnDay;
+    }
     fixture::Day day(u, kHome, kCorp, Days(true, false));
     day.ctx().playTrader = [](dailyrun::DayContext&, std::int32_t) {};
     dailyrun::RunDay(day.ctx());
     const Strings lines = Lines(day.Take());
     ASSERT_GE(lines.size(), 2u) << c.what;
     EXPECT_EQ(lines.back(), M + " Finished...") << c.what;
-    EXPECT_EQ(lines[lines.size() - 2] == idle, c.said) << c.what;
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), idle), c.said ? 1 : 0) << c.what;
+    for (const std::string& idle : {noTurns, delayed}) {
+      const int expected = idle == c.said ? 1 : 0;
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), idle), expected) << c.what << ": " << idle;
+      if (expected) {
+        EXPECT_EQ(lines[lines.size() - 2], idle) << c.what;
+      }
+    }
   }
 }
 

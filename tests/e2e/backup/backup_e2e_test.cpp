@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -185,8 +186,8 @@ TEST_F(OddlyNamedBackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThat
   const auto fresh = State();
   const Result install = Run("graxinst");
   ASSERT_EQ(install.code, 0) << install.out;
-  EXPECT_TRUE(Contains(install.out, BackupLine("2026-12-22T13-07-00-graxinst"))) << install.out;
-  const fs::path first = Backups() / "2026-12-22T13-07-00-graxinst";
+  EXPECT_TRUE(Contains(install.out, BackupLine("2026-12-22T13-07-00-01-graxinst"))) << install.out;
+  const fs::path first = Backups() / "2026-12-22T13-07-00-01-graxinst";
   EXPECT_EQ(BackupState(first), fresh);
   const std::string notes = ReadBytes(first / "RESTORE.TXT");
   const std::string game = "'" + base.string().replace(base.string().find('\''), 1, "'\\''");
@@ -197,11 +198,11 @@ TEST_F(OddlyNamedBackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThat
                                   "/module/GRAXIANS.UI'\n"))
       << notes;
   EXPECT_TRUE(Contains(ReadBytes(Module() / "GRAXIANS.LOG"),
-                       "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-graxinst\r\n"));
+                       "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-01-graxinst\r\n"));
 
   const auto installed = State();
   ASSERT_EQ(Run("graxians").code, 0);
-  const fs::path second = Backups() / "2026-12-22T13-07-00-2-graxians";
+  const fs::path second = Backups() / "2026-12-22T13-07-00-02-graxians";
   EXPECT_EQ(BackupState(second), installed);
   const auto played = State();
   ASSERT_NE(played, installed);
@@ -214,16 +215,16 @@ TEST_F(OddlyNamedBackupE2e, EachWritingRunBacksUpWhatItFindsAndARestoreGivesThat
   EXPECT_EQ(ReadBytes(Module() / "GRAXIANS.LOG"), log);
   const Result again = Run("graxians");
   ASSERT_EQ(again.code, 0);
-  EXPECT_TRUE(Contains(again.out, BackupLine("2026-12-22T13-07-00-3-graxians")));
+  EXPECT_TRUE(Contains(again.out, BackupLine("2026-12-22T13-07-00-03-graxians")));
   EXPECT_EQ(State(), played);
 
   ASSERT_EQ(Run("graxturn").code, 0);
   ASSERT_EQ(Run("graxunin").code, 0);
   EXPECT_EQ(
       Names(Backups()),
-      (std::set<std::string>{"2026-12-22T13-07-00-graxinst", "2026-12-22T13-07-00-2-graxians",
-                             "2026-12-22T13-07-00-3-graxians", "2026-12-22T13-07-00-4-graxturn",
-                             "2026-12-22T13-07-00-5-graxunin"}));
+      (std::set<std::string>{"2026-12-22T13-07-00-01-graxinst", "2026-12-22T13-07-00-02-graxians",
+                             "2026-12-22T13-07-00-03-graxians", "2026-12-22T13-07-00-04-graxturn",
+                             "2026-12-22T13-07-00-05-graxunin"}));
   // Restoring the backup made before the installation takes the empire out again, the files
   // the empire brought deleted; twice is as good as once.
   ASSERT_EQ(Restore(first), 0) << restoreOutput;
@@ -237,9 +238,9 @@ TEST_F(BackupE2e, KeepsTheNewestAndNoneWhenOffOrOnADayOff) {
   ASSERT_EQ(Run("graxinst").code, 0);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(Run("graxturn").code, 0);
   // The installation's backup counts for none while the empire is there.
-  const std::set<std::string> kept = {"2026-12-22T13-07-00-graxinst",
-                                      "2026-12-22T13-07-00-3-graxturn",
-                                      "2026-12-22T13-07-00-4-graxturn"};
+  const std::set<std::string> kept = {"2026-12-22T13-07-00-01-graxinst",
+                                      "2026-12-22T13-07-00-03-graxturn",
+                                      "2026-12-22T13-07-00-04-graxturn"};
   EXPECT_EQ(Names(Backups()), kept);
 
   WriteSettings([](foundation::EditorSettings& s) { s.BackupsToKeep = 0; });
@@ -264,9 +265,9 @@ TEST_F(BackupE2e, OnlyRunsThatGoAheadMakeBackupsAndTheInstallationsStaysUntilThe
   ASSERT_EQ(Run("graxians").code, 0);
   ASSERT_EQ(Run("graxians").code, 0);
   const std::set<std::string> kept = Names(Backups());
-  ASSERT_EQ(kept,
-            (std::set<std::string>{"2026-12-22T13-07-00-graxinst", "2026-12-22T13-07-00-2-graxians",
-                                   "2026-12-22T13-07-00-3-graxians"}));
+  ASSERT_EQ(kept, (std::set<std::string>{"2026-12-22T13-07-00-01-graxinst",
+                                         "2026-12-22T13-07-00-02-graxians",
+                                         "2026-12-22T13-07-00-03-graxians"}));
 
   const std::string state = ReadBytes(Module() / "GRAXIANS.DAT");
   fs::remove(Module() / "GRAXIANS.DAT");
@@ -286,10 +287,64 @@ TEST_F(BackupE2e, OnlyRunsThatGoAheadMakeBackupsAndTheInstallationsStaysUntilThe
   EXPECT_EQ(Names(Backups()), kept);
 
   ASSERT_EQ(Run("graxunin").code, 0);
-  EXPECT_TRUE(Names(Backups()).contains("2026-12-22T13-07-00-graxinst"));
-  ASSERT_EQ(Run("graxturn").code, 0);
-  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-4-graxunin",
-                                                     "2026-12-22T13-07-00-5-graxturn"}));
+  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-01-graxinst",
+                                                     "2026-12-22T13-07-00-03-graxians",
+                                                     "2026-12-22T13-07-00-04-graxunin"}));
+  ASSERT_EQ(Run("graxinst").code, 0);
+  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-04-graxunin",
+                                                     "2026-12-22T13-07-00-05-graxinst"}));
+}
+
+// The newest folder of LC_ALL=C ls GRAXBACK: the last line.
+std::string NewestListed(const fs::path& dir) {
+  std::FILE* ls = ::popen(("LC_ALL=C ls '" + dir.string() + "'").c_str(), "r");
+  if (ls == nullptr) return "";
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, ls) != nullptr) out += buffer;
+  ::pclose(ls);
+  if (out.ends_with('\n')) out.pop_back();
+  return out.substr(out.rfind('\n') + 1);
+}
+
+// Nights of graxturn && graxians, all in one second as a fast machine may make them, then the
+// uninstallation. The reset that follows has nobody to reset: it writes nothing, so it makes no
+// backup that would rotate out the one from before the installation.
+TEST_F(BackupE2e, AfterTheUninstallTheNightlyResetKeepsTheWayBackToTheUniverseAsItWas) {
+  const auto fresh = State();
+  ASSERT_EQ(Run("graxinst").code, 0);
+  for (int night = 0; night < 4; ++night) {
+    for (const char* program : {"graxturn", "graxians"}) {
+      const Result r = Run(program);
+      ASSERT_EQ(r.code, 0) << program << r.out;
+      const std::size_t at = r.out.find(M + " Backup saved in GRAXBACK/");
+      ASSERT_NE(at, std::string::npos) << r.out;
+      const std::size_t name = r.out.find('/', at) + 1;
+      // The newest sorts last.
+      EXPECT_EQ(NewestListed(Backups()), r.out.substr(name, r.out.find('\n', at) - name))
+          << program << " " << night;
+    }
+  }
+  const fs::path installation = Backups() / "2026-12-22T13-07-00-01-graxinst";
+  ASSERT_EQ(Names(Backups()).size(), 8u);
+  ASSERT_TRUE(fs::exists(installation));
+  ASSERT_EQ(Run("graxunin").code, 0);
+  const std::set<std::string> kept = Names(Backups());
+  ASSERT_TRUE(kept.contains(installation.filename().string()));
+  const auto uninstalled = State();
+
+  const Result reset = Run("graxturn");
+  EXPECT_EQ(reset.code, 0) << reset.out;
+  EXPECT_TRUE(
+      Contains(reset.out, "\n" + M + " Resetting GRAXIAN Players Turns...\n" + M + " Done...\n"))
+      << reset.out;
+  EXPECT_FALSE(Contains(reset.out, "Backup")) << reset.out;
+  EXPECT_EQ(Run("graxians").code, 1);  // no GRAXIANS.DAT: no backup either
+  EXPECT_EQ(Names(Backups()), kept);
+  EXPECT_EQ(State(), uninstalled);
+
+  ASSERT_EQ(Restore(installation), 0) << restoreOutput;
+  EXPECT_EQ(State(), fresh);
 }
 
 // A refused installation leaves the log as it was and adds its own lines; one that goes ahead
@@ -300,9 +355,9 @@ TEST_F(BackupE2e, TheInstallersLogReplacesTheOldOneOnlyWhenItInstalls) {
   ASSERT_EQ(Run("graxinst").code, 0);
   const std::string installed = ReadBytes(Module() / "GRAXIANS.LOG");
   EXPECT_FALSE(Contains(installed, old)) << installed;
-  EXPECT_TRUE(Contains(installed, "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-graxinst"));
+  EXPECT_TRUE(Contains(installed, "\xAF Backup saved in GRAXBACK/2026-12-22T13-07-00-01-graxinst"));
   EXPECT_TRUE(Contains(installed, "\xAF INSTALATION COMPLETE..."));
-  EXPECT_EQ(ReadBytes(Backups() / "2026-12-22T13-07-00-graxinst" / "GRAXIANS.LOG"), old);
+  EXPECT_EQ(ReadBytes(Backups() / "2026-12-22T13-07-00-01-graxinst" / "GRAXIANS.LOG"), old);
 
   // Installed already; then GRAXIANS.UI gone but the empire still in the game's files.
   std::string log = installed;
@@ -316,7 +371,7 @@ TEST_F(BackupE2e, TheInstallersLogReplacesTheOldOneOnlyWhenItInstalls) {
     EXPECT_TRUE(Contains(now.substr(log.size()), refusal + "\r\n")) << now;
     log = now;
   }
-  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-graxinst"}));
+  EXPECT_EQ(Names(Backups()), (std::set<std::string>{"2026-12-22T13-07-00-01-graxinst"}));
 }
 
 // A run killed while it makes its backup leaves no folder under a backup's name: the next
@@ -344,7 +399,7 @@ TEST_F(BackupE2e, ABackupCutShortIsNeverTakenForOne) {
   ASSERT_EQ(Run("graxturn").code, 0);
   const std::set<std::string> names = Names(Backups());
   EXPECT_EQ(names.size(), 3u);
-  EXPECT_TRUE(names.contains("2026-12-22T13-07-00-graxinst"));
+  EXPECT_TRUE(names.contains("2026-12-22T13-07-00-01-graxinst"));
   // The killed runs wrote nothing but their backups: each whole one holds the files as now.
   for (const std::string& name : names) {
     EXPECT_FALSE(name.starts_with("unfinished-")) << name;
@@ -374,7 +429,7 @@ TEST_F(BackupE2e, ADayOfZeroIsWrittenBackAfterTheBackup) {
 
   WriteSettings([](foundation::EditorSettings&) {});
   ASSERT_EQ(Run("graxturn").code, 0);
-  EXPECT_EQ(ReadBytes(Backups() / "2026-12-22T13-07-00-2-graxturn" / "game" / "TWCFIG.DAT"),
+  EXPECT_EQ(ReadBytes(Backups() / "2026-12-22T13-07-00-02-graxturn" / "game" / "TWCFIG.DAT"),
             dayZero);
   u.Read(Tw());
   EXPECT_EQ(u.config.Today, startDay);

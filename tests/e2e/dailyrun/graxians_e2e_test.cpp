@@ -491,6 +491,36 @@ TEST_F(GraxiansE2e, ANightWithoutTurnsIsSaidEvenToAQuietRun) {
   EXPECT_EQ(r.out, "");
 }
 
+// Every empire trader destroyed two days ago: graxturn gives the turns back but not the
+// days, so the night is idle by the death delay alone, which is said on the screen and in
+// the log, and mailed to nobody.
+TEST_F(GraxiansE2e, ANightHeldByTheDeathDelayDoesNotAskForGraxturn) {
+  const std::string noTurns = "No empire trader had turns today";
+  const std::string delayed =
+      "No empire trader could play today: each is out of the game for the death delay";
+  Universe u = Read();
+  for (auto& t : u.users) {
+    if (!IsEmpireTrader(t)) continue;
+    t.Turns = 0;
+    t.LastOnDay = static_cast<std::int16_t>(u.config.Today + 2);
+  }
+  u.Write(Tw());
+  ASSERT_EQ(RunSplit(dir.Path(), "graxturn", {"-q"}).code, 0);
+
+  Split r = RunSplit(dir.Path(), "graxians", {"-q"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(Has(Log(), "\xAF " + delayed + "\r\n"));
+
+  r = RunSplit(dir.Path(), "graxians", {});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Count(fixture::Lines(r.out), M + " " + delayed), 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "cannot play for")) << r.out;
+  EXPECT_FALSE(Has(r.out, noTurns)) << r.out;
+  EXPECT_FALSE(Has(Log(), noTurns));
+}
+
 TEST_F(GraxiansE2e, HelpAndVersion) {
   const Result help = RunIn(dir.Path(), "graxians", {"--help"});
   EXPECT_EQ(help.code, 0);

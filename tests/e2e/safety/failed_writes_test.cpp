@@ -221,6 +221,7 @@ TEST_F(FailedWrites, AConfigurationThatCannotBeWrittenStopsTheInstallation) {
 TEST_F(FailedWrites, ADayThatCannotBeWrittenBackStopsTheProgram) {
   fixture::Universe u = Read();
   u.config.Today = 0;
+  u.SetTraders({fixture::TraderRecord("Zyrgon", "GRAXIAN1", 5, 1)});  // a reset that writes
   u.Write(Dir());
   const auto host = fixture::Snapshot(Dir());
   platform::InjectIoFault({platform::IoOp::Write, "TWCFIG.DAT", 0, 1, platform::kDiskWriteError});

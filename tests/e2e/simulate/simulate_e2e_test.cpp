@@ -120,7 +120,9 @@ TEST_F(SimulateE2e, ThirtyDaysEndWithTheReportOfThirtyDays) {
   EXPECT_EQ(std::count(values.begin(), values.end(), ',') + 1, 30) << values;
   // The day axis runs over the simulated game days.
   EXPECT_TRUE(Has(page, ">" + std::to_string(today) + "</text>"));
-  EXPECT_TRUE(Has(page, "Events of the last 30 days"));
+  // The change counts from where the simulation began, over the same days as the events.
+  EXPECT_TRUE(Has(r.out, "; changes over the last 30 days played.")) << r.out;
+  EXPECT_TRUE(Has(page, "Events of the last 30 days played"));
 }
 
 TEST_F(SimulateE2e, CommandLines) {
