@@ -167,6 +167,9 @@ void DailyRunBody(DayContext& day) {
 
 void PlayDay(DayContext& day) {
   foundation::EngineContext& ctx = day.ctx;
+  // The banner stays on the screen while everything after it scrolls below: the lanes found
+  // again, with their question and their courses, fill more than the screen.
+  ctx.console.ConfineFromCursor(23);
   // The warp map and GRAXIANS.UI's four columns hold at most 5000 sectors.
   empire::CheckUniverseSize(day.Config(), ctx.console);
   day.notices.SetTimeSlice([&day] { day.Slice(); });

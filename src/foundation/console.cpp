@@ -253,8 +253,10 @@ void Console::Window(int left, int top, int right, int bottom) {
 }
 
 void Console::ConfineFromCursor(int bottom) {
-  int row = screen_.ScreenY();
-  if (row > bottom) row = bottom;
+  // A window of a few rows shows nothing of what scrolls through it, and one of a single row
+  // not even its last line: that close to the bottom the window stays as it is.
+  const int row = screen_.ScreenY();
+  if (bottom - row + 1 < kMinConfinedRows) return;
   Window(1, row, platform::kScreenColumns, bottom);
 }
 

@@ -114,7 +114,9 @@ class Console : public platform::Output {
   void ClearScreen();
   // Window in screen coordinates; scrolling stays inside it.
   void Window(int left, int top, int right, int bottom);
-  // The full width from the cursor's row down to row `bottom`.
+  // The full width from the cursor's row down to row `bottom`; the window and the cursor stay
+  // as they are when that leaves fewer than kMinConfinedRows rows.
+  static constexpr int kMinConfinedRows = 5;
   void ConfineFromCursor(int bottom = 23);
   void FullScreen() { Window(1, 1, platform::kScreenColumns, platform::kScreenRows); }
   void GotoXY(int column, int row);

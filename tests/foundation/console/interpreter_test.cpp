@@ -159,6 +159,37 @@ TEST(TextScreen, FullScreenOf2000CharactersDoesNotScroll) {
   EXPECT_EQ(s.At(1, 25).ch, 'z');
 }
 
+// Too near the bottom for a window of its own the window stays as it was: a line written
+// afterwards is still there to be seen.
+TEST(TextScreen, ConfiningNearTheBottomKeepsTheNextLinesInSight) {
+  struct Case {
+    int top, bottom;  // the window before
+    int row;          // the cursor's screen row
+    int wantTop, wantBottom;
+  };
+  const Case cases[] = {
+      {1, 25, 19, 19, 23},  // five rows left: confined
+      {1, 25, 20, 1, 25},   // four: the full screen stays
+      {1, 25, 25, 1, 25},   // below the bottom row
+      {7, 23, 23, 7, 23},   // already below the banner, scrolled to its last row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Console console;
+    console.Window(1, c.top, 80, c.bottom);
+    console.GotoXY(1, c.row - c.top + 1);
+    console.ConfineFromCursor(23);
+    const TextScreen& s = console.Screen();
+    EXPECT_EQ(s.WindowTop(), c.wantTop);
+    EXPECT_EQ(s.WindowBottom(), c.wantBottom);
+    EXPECT_EQ(s.ScreenY(), c.row);
+    console.Write("seen\r\n");
+    int shown = 0;
+    for (int row = 1; row <= 25; ++row) shown += s.RowText(row, 1, 4) == "seen";
+    EXPECT_EQ(shown, 1);
+  }
+}
+
 TEST(TextScreen, WrapsAtTheRightEdgeAndScrollsInsideItsWindow) {
   Console console;
   console.Write("BANNER\r\n");
