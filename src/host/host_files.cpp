@@ -612,8 +612,8 @@ void HostFiles::AppendJournal(std::string_view text) {
   const std::string name = m.ReportName(HostFile::Journal);
   const std::int32_t n = RecordCount(HostFile::Journal);
   if (int e = file.Seek(n)) {
-    m.Fail(e, "SEEKING During WRITE, Record #" + std::to_string(n) + ", " + name,
-           kJournalExit, *this);
+    m.Fail(e, "SEEKING During WRITE, Record #" + std::to_string(n) + ", " + name, kJournalExit,
+           *this);
   }
   JournalRecord entry{};
   entry.Text.Set(text.substr(0, kMaxJournalText));
