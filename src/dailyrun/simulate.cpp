@@ -1,7 +1,6 @@
 #include "dailyrun/simulate.h"
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -85,31 +84,6 @@ bool NextGameDay(const fs::path& gameDir, std::string& why) {
   return true;
 }
 
-std::string Stamp(const platform::DateTime& t) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return b;
-}
-
-bool WriteWhole(const fs::path& file, const std::string& text) {
-  fs::path temp = file;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, file, ec);
-  return !ec;
-}
-
 }  // namespace
 
 int RunSimulation(foundation::EngineContext& ctx, const Simulation& simulation,
@@ -184,11 +158,11 @@ int RunSimulation(foundation::EngineContext& ctx, const Simulation& simulation,
   options.days = simulation.days;
   options.simulated = true;
   options.start = before;
-  options.generatedAt = Stamp(start);
+  options.generatedAt = season::GeneratedAt(start);
   try {
     season::Report report = season::BuildReport(empire::ReadWorldView(copy->Module(), copy->Game()),
                                                 empire::ReadHistory(history, lastRealDay), options);
-    if (!WriteWhole(file, season::RenderHtml(report))) {
+    if (!season::WriteReportFile(file, season::RenderHtml(report), why)) {
       err.Write(name + ": " + file.string() + ": the simulation's report cannot be written\n");
       return foundation::kFailureExit;
     }

@@ -1,8 +1,6 @@
 #include "report/graxreport.h"
 
 #include <charconv>
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -36,46 +34,6 @@ int Usage(ReportContext& ctx, const std::string& problem) {
   ctx.err.Write(std::string(kName) + ": " + problem + "\nTry '" + std::string(kName) +
                 " --help' for more information.\n");
   return 2;
-}
-
-// Writes under a temporary name and renames it into place: a browser that opens the report
-// meanwhile sees the old one or the new one, never half of one.
-bool WriteWhole(const fs::path& file, const std::string& text, std::string& why) {
-  std::error_code ec;
-  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
-    why = "not a regular file";
-    return false;
-  }
-  fs::path temp = file;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      why = "cannot be created";
-      return false;
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      why = "cannot be written (disk full?)";
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    why = ec.message();
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
-
-std::string Stamp(const platform::DateTime& t) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return b;
 }
 
 }  // namespace
@@ -175,7 +133,7 @@ int RunReport(ReportContext& ctx) {
   }
   season::ReportOptions options;
   options.days = o.days;
-  options.generatedAt = Stamp(ctx.clock.Now());
+  options.generatedAt = season::GeneratedAt(ctx.clock.Now());
   season::Report r;
   try {
     r = season::BuildReport(std::move(world), std::move(history), options);
@@ -193,7 +151,8 @@ int RunReport(ReportContext& ctx) {
   }
   const fs::path file = o.output ? ctx.workDir / *o.output : dir / kDefaultFile;
   std::string why;
-  if (!WriteWhole(file, page, why)) return fail(kWriteExit, file.string() + ": " + why);
+  if (!season::WriteReportFile(file, page, why))
+    return fail(kWriteExit, file.string() + ": " + why);
   ctx.out.Write(r.headline + "\nThe report is " + file.string() + "\n");
   return 0;
 }

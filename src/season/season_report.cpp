@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "empire/names.h"
 #include "season/charts.h"
@@ -51,6 +53,44 @@ Standing FromDay(const empire::HistoryDay& d) {
 }
 
 }  // namespace
+
+bool WriteReportFile(const std::filesystem::path& file, std::string_view text, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    why = "not a regular file";
+    return false;
+  }
+  std::filesystem::path temp = file;
+  temp += ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      why = "cannot be created";
+      return false;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      why = "cannot be written (disk full?)";
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    why = ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+std::string GeneratedAt(const platform::DateTime& at) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", at.year, at.month, at.day, at.hour,
+                at.minute, at.second);
+  return b;
+}
 
 Standing CountStanding(const empire::WorldView& w) {
   Standing s;

@@ -3,12 +3,15 @@
 // universe as it is now and the history of the season, and written as one self-contained
 // HTML page (inline SVG, no script) or as plain text for a terminal.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "empire/history_reader.h"
 #include "empire/world_view.h"
+#include "platform/clock.h"
 #include "season/territory_map.h"
 
 namespace season {
@@ -26,6 +29,14 @@ struct ReportOptions {
   // point); without it a period that reaches that day can count no change made on it.
   std::optional<Standing> start;
 };
+
+// Writes a page under a temporary name and renames it into place: a browser that opens the
+// report meanwhile sees the old one or the new one, never half of one. False with the reason
+// in `why`; a directory, pipe or device of that name is left alone.
+bool WriteReportFile(const std::filesystem::path& file, std::string_view text, std::string& why);
+
+// The page's "written" stamp: YYYY-MM-DD HH:MM:SS.
+std::string GeneratedAt(const platform::DateTime& at);
 
 // The standing as the universe holds it now, counted as the history counts a day's.
 Standing CountStanding(const empire::WorldView& world);
