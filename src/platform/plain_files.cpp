@@ -10,6 +10,25 @@
 
 namespace platform {
 
+namespace {
+
+// Every open here passes O_NONBLOCK, without which the open of a pipe waits for its other
+// end. The descriptor is kept only for a regular file, blocking again as streams expect;
+// otherwise it is closed, with EACCES in errno.
+bool KeepIfRegular(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return true;
+}
+
+}  // namespace
+
 FileKind KindOf(const std::filesystem::path& name, FileAccess* access) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return FileKind::Missing;
@@ -26,13 +45,7 @@ std::FILE* OpenRegularForReading(const std::filesystem::path& name) {
   // Without O_NONBLOCK the open of a pipe waits for a writer.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!KeepIfRegular(fd)) return nullptr;
   std::FILE* f = ::fdopen(fd, "rb");
   if (f == nullptr) ::close(fd);
   return f;
@@ -46,14 +59,10 @@ std::FILE* OpenRegularForWriting(const std::filesystem::path& name, bool append,
     *error = errno == ENXIO ? kAccessDenied : DosErrorFromErrno(errno, IoOp::Create);
     return nullptr;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (!KeepIfRegular(fd)) {
     *error = kAccessDenied;
     return nullptr;
   }
-  const int kept = ::fcntl(fd, F_GETFL);
-  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
   std::FILE* f = ::fdopen(fd, append ? "ab" : "wb");
   if (f == nullptr) {
     *error = DosErrorFromErrno(errno, IoOp::Create);
@@ -66,14 +75,7 @@ std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like)
   // Owner-only until the old access is in place: the file may hold a password.
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EACCES;
-    return nullptr;
-  }
-  const int kept = ::fcntl(fd, F_GETFL);
-  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
+  if (!KeepIfRegular(fd)) return nullptr;
   // Another owner is for root only, and a group only for its members; failing both, the
   // file stays the creator's. The mode comes after: a change of owner clears set-id bits.
   if (::fchown(fd, static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group)) != 0) {
@@ -91,14 +93,7 @@ std::FILE* CreateLike(const std::filesystem::path& name, const FileAccess& like)
 std::FILE* CreatePrivate(const std::filesystem::path& name) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EACCES;
-    return nullptr;
-  }
-  const int kept = ::fcntl(fd, F_GETFL);
-  if (kept != -1) ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK);
+  if (!KeepIfRegular(fd)) return nullptr;
   // A file of that name that was already there keeps no wider mode.
   const int moded = ::fchmod(fd, 0600);
   static_cast<void>(moded);
