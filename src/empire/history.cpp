@@ -743,41 +743,46 @@ bool SettleHistory(const fs::path& file) {
   return s.Step() == SQLITE_ROW;
 }
 
-HistoryResult RecordDay(const fs::path& workDir, const platform::DateTime& now,
-                        std::int32_t gameDay, const Standing& standing, const DayHistory& day,
-                        const SeasonStart& season) {
+namespace {
+
+// Opens the history (a damaged one set aside) and runs `write` in one transaction; the result
+// holds the setting aside and the write's failure, both when both happened.
+template <class Write>
+HistoryResult WriteHistory(const fs::path& workDir, const platform::DateTime& now, Write write) {
   HistoryResult result;
   std::int64_t gapSeason = 0;
   Db db = OpenHistory(workDir, now, result, gapSeason);
   if (!db) return result;
-  const std::string failed = InTransaction(db.get(), [&](DbError& error) {
-    std::int64_t number = LastSeason(db.get());
-    if (number == 0) {
-      // A history begun by the daily run (the file was new, or set aside): the season goes
-      // on under the number the damaged file had, when it could still tell.
-      number = gapSeason > 0 ? gapSeason : 1;
-      if (!InsertSeason(db.get(), number, season, error)) return false;
-    }
-    return InsertDay(db.get(), number, now, gameDay, standing, day, error);
-  });
+  const std::string failed =
+      InTransaction(db.get(), [&](DbError& error) { return write(db.get(), gapSeason, error); });
   if (!failed.empty())
     result.failure = result.failure.empty() ? failed : result.failure + "; " + failed;
   return result;
 }
 
+}  // namespace
+
+HistoryResult RecordDay(const fs::path& workDir, const platform::DateTime& now,
+                        std::int32_t gameDay, const Standing& standing, const DayHistory& day,
+                        const SeasonStart& season) {
+  return WriteHistory(workDir, now, [&](sqlite3* db, std::int64_t gapSeason, DbError& error) {
+    std::int64_t number = LastSeason(db);
+    if (number == 0) {
+      // A history begun by the daily run (the file was new, or set aside): the season goes
+      // on under the number the damaged file had, when it could still tell.
+      number = gapSeason > 0 ? gapSeason : 1;
+      if (!InsertSeason(db, number, season, error)) return false;
+    }
+    return InsertDay(db, number, now, gameDay, standing, day, error);
+  });
+}
+
 HistoryResult StartSeason(const fs::path& workDir, const platform::DateTime& now,
                           const SeasonStart& season) {
-  HistoryResult result;
-  std::int64_t gapSeason = 0;
-  Db db = OpenHistory(workDir, now, result, gapSeason);
-  if (!db) return result;
-  const std::string failed = InTransaction(db.get(), [&](DbError& error) {
-    const std::int64_t last = std::max(LastSeason(db.get()), gapSeason);
-    return InsertSeason(db.get(), last + 1, season, error);
+  return WriteHistory(workDir, now, [&](sqlite3* db, std::int64_t gapSeason, DbError& error) {
+    const std::int64_t last = std::max(LastSeason(db), gapSeason);
+    return InsertSeason(db, last + 1, season, error);
   });
-  if (!failed.empty())
-    result.failure = result.failure.empty() ? failed : result.failure + "; " + failed;
-  return result;
 }
 
 }  // namespace empire
