@@ -33,6 +33,7 @@
 #include "foundation/frame.h"
 #include "foundation/settings.h"
 #include "install/installer.h"
+#include "installed_universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/random.h"
@@ -41,33 +42,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kSectors = 5000;
-constexpr int kRecords = 32767;
-
-tools::Universe Generated(bool large) {
-  tools::GeneratorOptions options;
-  options.sectors = kSectors;
-  if (auto error = tools::ResolveOptions(options)) throw std::runtime_error(*error);
-  platform::Random random(7);
-  tools::Universe u = tools::GenerateUniverse(options, random);
-  if (large) {
-    u.users.resize(kRecords + 1);
-    u.ships.resize(kRecords + 1);
-    u.planets.resize(kRecords + 1);
-    u.config.Users = kRecords;
-    u.config.Ships = kRecords;
-    u.config.Planets = kRecords;
-  }
-  return u;
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr) throw std::runtime_error("cannot write " + file.string());
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
 
 // A day of fights: restock, every trader found, photons, drops, planets claimed or destroyed.
 void WriteDaySettings(const fs::path& dir, std::uint16_t backups = 0) {
@@ -83,36 +57,7 @@ void WriteDaySettings(const fs::path& dir, std::uint16_t backups = 0) {
   s.AllowDestroyPlanets = "Y";
   s.PlanetCreationOdds = 100;
   s.BackupsToKeep = backups;
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  if (!foundation::SaveSettings(s, dir, windows)) throw std::runtime_error("GRAXIANS.INI");
-}
-
-struct Result {
-  int code = -1;
-  std::string screen;
-};
-
-Result RunProgram(const fs::path& dir, const std::function<int(foundation::EngineContext&)>& body) {
-  platform::StringOutput sink;
-  Result r;
-  {
-    foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-    platform::FixedClock clock({2026, 12, 22, 13, 7, 0, 0});
-    platform::Random random(11);
-    foundation::EngineContext ctx(dir, {}, clock, random, console);
-    foundation::ModuleSettings settings;
-    settings.PathToTW = "tw";
-    settings.EnableSound = false;
-    settings.BackupsToKeep = 0;
-    ctx.settings = settings;
-    r.code = body(ctx);
-  }
-  r.screen = sink.Text();
-  return r;
+  bench::SaveQuietly(s, dir);
 }
 
 void CopyTree(const fs::path& from, const fs::path& to) {
@@ -120,37 +65,11 @@ void CopyTree(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive);
 }
 
-// The installed universes, made once per process.
-struct Installed {
-  fs::path root;
-  std::map<bool, fs::path> universe;  // by `large`
-  fs::path work;
-  Installed() {
-    std::string tmpl = (fs::temp_directory_path() / "grax-bench-day-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    root = tmpl;
-    work = root / "work";
-    for (bool large : {false, true}) {
-      const fs::path dir = root / (large ? "large" : "generated");
-      if (auto error = tools::WriteUniverse(dir / "tw", Generated(large))) {
-        throw std::runtime_error(*error);
-      }
-      WriteText(dir / "MAXHOPS.DAT", " 45\r\n");
-      if (RunProgram(dir, install::RunInstaller).code != 0) {
-        throw std::runtime_error("the installation failed");
-      }
-      WriteDaySettings(dir);
-      universe[large] = dir;
-    }
-  }
-  ~Installed() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
+using Installed = bench::InstalledUniverses;
 
+// The installed universes, made once per process.
 Installed& Shared() {
-  static Installed installed;
+  static Installed installed("grax-bench-day", [](const fs::path& dir) { WriteDaySettings(dir); });
   return installed;
 }
 
@@ -170,7 +89,7 @@ void Day(benchmark::State& state, dailyrun::RecordScan scan) {
     state.PauseTiming();
     CopyTree(from, installed.work);
     state.ResumeTiming();
-    Result r = RunProgram(installed.work, [scan](foundation::EngineContext& ctx) {
+    bench::EngineRun r = bench::RunEngine(installed.work, [scan](foundation::EngineContext& ctx) {
       return dailyrun::RunDailyRunBy(ctx, scan);
     });
     if (r.code != 0) {
@@ -206,36 +125,37 @@ void BM_HistoryShare(benchmark::State& state) {
     CopyTree(from, installed.work);
     if (state.range(1) != 0) WriteDaySettings(installed.work, foundation::kDefaultBackupsToKeep);
     state.ResumeTiming();
-    const Result r = RunProgram(installed.work, [&](foundation::EngineContext& ctx) {
-      return foundation::RunEngineFrame(
-          dailyrun::DailyRunProgram(), ctx, [&](foundation::EngineContext& c) {
-            dailyrun::DayContext day(c);
-            const auto start = Clock::now();
-            const double cpuStart = cpu();
-            dailyrun::PlayDay(day);
-            const auto played = Clock::now();
-            const double cpuPlayed = cpu();
-            const empire::Standing standing =
-                empire::ReadStanding(day.Files(), day.empire, day.history.Traders());
-            const auto read = Clock::now();
-            const double cpuRead = cpu();
-            // The day closes its files with or without a history.
-            day.Files().CloseAll();
-            const auto closed = Clock::now();
-            const double cpuClosed = cpu();
-            if (empire::WriteDayRecords(c, day.empire, standing, day.history) != 0) {
-              throw std::runtime_error("the history could not be written");
-            }
-            const auto written = Clock::now();
-            const double cpuWritten = cpu();
-            play += (played - start) + (closed - read);
-            record += (read - played) + (written - closed);
-            playCpu += (cpuPlayed - cpuStart) + (cpuClosed - cpuRead);
-            recordCpu += (cpuRead - cpuPlayed) + (cpuWritten - cpuClosed);
-            standingCpu += cpuRead - cpuPlayed;
-            events = day.history.Events().size();
-          });
-    });
+    const bench::EngineRun r =
+        bench::RunEngine(installed.work, [&](foundation::EngineContext& ctx) {
+          return foundation::RunEngineFrame(
+              dailyrun::DailyRunProgram(), ctx, [&](foundation::EngineContext& c) {
+                dailyrun::DayContext day(c);
+                const auto start = Clock::now();
+                const double cpuStart = cpu();
+                dailyrun::PlayDay(day);
+                const auto played = Clock::now();
+                const double cpuPlayed = cpu();
+                const empire::Standing standing =
+                    empire::ReadStanding(day.Files(), day.empire, day.history.Traders());
+                const auto read = Clock::now();
+                const double cpuRead = cpu();
+                // The day closes its files with or without a history.
+                day.Files().CloseAll();
+                const auto closed = Clock::now();
+                const double cpuClosed = cpu();
+                if (empire::WriteDayRecords(c, day.empire, standing, day.history) != 0) {
+                  throw std::runtime_error("the history could not be written");
+                }
+                const auto written = Clock::now();
+                const double cpuWritten = cpu();
+                play += (played - start) + (closed - read);
+                record += (read - played) + (written - closed);
+                playCpu += (cpuPlayed - cpuStart) + (cpuClosed - cpuRead);
+                recordCpu += (cpuRead - cpuPlayed) + (cpuWritten - cpuClosed);
+                standingCpu += cpuRead - cpuPlayed;
+                events = day.history.Events().size();
+              });
+        });
     if (r.code != 0) {
       state.SkipWithError("the day failed");
       return;

@@ -19,6 +19,7 @@
 #include "foundation/frame.h"
 #include "foundation/settings.h"
 #include "install/installer.h"
+#include "installed_universe.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/random.h"
@@ -30,26 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSectors = 5000;
-constexpr int kRecords = 32767;
+using bench::kSectors;
 constexpr int kDays = 365;
-
-tools::Universe Generated(bool large) {
-  tools::GeneratorOptions options;
-  options.sectors = kSectors;
-  if (auto error = tools::ResolveOptions(options)) throw std::runtime_error(*error);
-  platform::Random random(7);
-  tools::Universe u = tools::GenerateUniverse(options, random);
-  if (large) {
-    u.users.resize(kRecords + 1);
-    u.ships.resize(kRecords + 1);
-    u.planets.resize(kRecords + 1);
-    u.config.Users = kRecords;
-    u.config.Ships = kRecords;
-    u.config.Planets = kRecords;
-  }
-  return u;
-}
 
 void WriteSettings(const fs::path& dir) {
   foundation::EditorSettings s;
@@ -60,26 +43,7 @@ void WriteSettings(const fs::path& dir) {
   s.DaysToRestock = "1234567";
   s.TurnsPerDay = 250;
   s.BackupsToKeep = 0;
-  struct Quiet : foundation::SettingsWindows {
-    void Message(std::string_view) override {}
-    void OpenStatus(std::string_view) override {}
-    void CloseStatus() override {}
-  } windows;
-  if (!foundation::SaveSettings(s, dir, windows)) throw std::runtime_error("GRAXIANS.INI");
-}
-
-int RunEngine(const fs::path& dir, const std::function<int(foundation::EngineContext&)>& body) {
-  platform::StringOutput sink;
-  foundation::Console console(sink, {foundation::ConsoleMode::Plain, false, true});
-  platform::FixedClock clock({2026, 12, 22, 13, 7, 0, 0});
-  platform::Random random(11);
-  foundation::EngineContext ctx(dir, {}, clock, random, console);
-  foundation::ModuleSettings settings;
-  settings.PathToTW = "tw";
-  settings.EnableSound = false;
-  settings.BackupsToKeep = 0;
-  ctx.settings = settings;
-  return body(ctx);
+  bench::SaveQuietly(s, dir);
 }
 
 int Report(const fs::path& dir) {
@@ -119,38 +83,14 @@ void CraftSeason(const fs::path& dir) {
   h.Exec("COMMIT");
 }
 
-struct Installed {
-  fs::path root;
-  std::map<bool, fs::path> universe;
-  fs::path work;
-  Installed() {
-    std::string tmpl = (fs::temp_directory_path() / "grax-bench-report-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    root = tmpl;
-    work = root / "work";
-    for (bool large : {false, true}) {
-      const fs::path dir = root / (large ? "large" : "generated");
-      if (auto error = tools::WriteUniverse(dir / "tw", Generated(large))) {
-        throw std::runtime_error(*error);
-      }
-      std::FILE* f = std::fopen((dir / "MAXHOPS.DAT").c_str(), "wb");
-      std::fputs(" 45\r\n", f);
-      std::fclose(f);
-      if (RunEngine(dir, install::RunInstaller) != 0) throw std::runtime_error("install");
-      WriteSettings(dir);
-      fs::remove(dir / "GRAXHIST.DB");  // the installer's new season, replaced by a whole one
-      CraftSeason(dir);
-      universe[large] = dir;
-    }
-  }
-  ~Installed() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
+using Installed = bench::InstalledUniverses;
 
 Installed& Shared() {
-  static Installed installed;
+  static Installed installed("grax-bench-report", [](const fs::path& dir) {
+    WriteSettings(dir);
+    fs::remove(dir / "GRAXHIST.DB");  // the installer's new season, replaced by a whole one
+    CraftSeason(dir);
+  });
   return installed;
 }
 
@@ -181,7 +121,7 @@ void BM_ReportAgainstDay(benchmark::State& state) {
     fs::copy(from, installed.work, fs::copy_options::recursive);
     state.ResumeTiming();
     const auto played = Clock::now();
-    if (RunEngine(installed.work, dailyrun::RunDailyRun) != 0) {
+    if (bench::RunEngine(installed.work, dailyrun::RunDailyRun).code != 0) {
       state.SkipWithError("the day failed");
       return;
     }
