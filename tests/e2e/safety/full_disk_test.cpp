@@ -16,11 +16,7 @@ namespace fs = std::filesystem;
 using safety::Game;
 using safety::Options;
 using safety::Result;
-
-std::string Why(const Result& r) {
-  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
-         r.err;
-}
+using safety::Why;
 
 // The size of the largest file below `dir`.
 long Largest(const fs::path& dir) {

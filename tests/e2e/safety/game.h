@@ -4,6 +4,7 @@
 // stdout and stderr apart, seed and clock fixed, a watchdog against a run that hangs. A run
 // can also be stopped after its n-th write and let go on later, or killed there.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -193,5 +194,30 @@ inline long WritesOf(const fs::path& dir, const std::string& program) {
   fs::remove(count);
   return std::atol(text.c_str());
 }
+
+// A run's ending and what it said, for a failed expectation.
+inline std::string Why(const Result& r) {
+  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
+         r.err;
+}
+
+// A suite's two universes, made once: as twgen made it, and the same with the empire installed.
+template <class Suite>
+class InstalledGameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fresh_ = new Game;
+    installed_ = new Game(*fresh_);
+    const Result r = safety::Run(installed_->Module(), "graxinst");
+    ASSERT_EQ(r.code, 0) << Why(r);
+  }
+  static void TearDownTestSuite() {
+    delete installed_;
+    delete fresh_;
+  }
+
+  static inline Game* fresh_ = nullptr;
+  static inline Game* installed_ = nullptr;
+};
 
 }  // namespace safety

@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 using safety::Game;
 using safety::Options;
 using safety::Result;
+using safety::Why;
 
 constexpr int kRefusedExit = 97;
 constexpr int kGaveWayExit = 95;
@@ -33,11 +34,6 @@ constexpr int kGaveWayExit = 95;
 const char* const kHostFiles[] = {"TWCFIG.DAT", "TWUSER.DAT", "TWSHIP.DAT",
                                   "TWSMF.DAT",  "TWPLAN.DAT", "TWCORP.DAT",
                                   "TWPORT.DAT", "TWSECT.DAT", "TWOPENG.DAT"};
-
-std::string Why(const Result& r) {
-  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
-         r.err;
-}
 
 // Every file below `dir` with its bytes and modification time; not the lock files and not
 // the runs' output.
@@ -75,25 +71,7 @@ std::string Refusal(const std::string& program, const std::string& file, pid_t p
          "): is the game running?\n";
 }
 
-class TheGameAtTheFiles : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    fresh_ = new Game;
-    installed_ = new Game(*fresh_);
-    const Result r = safety::Run(installed_->Module(), "graxinst");
-    ASSERT_EQ(r.code, 0) << Why(r);
-  }
-  static void TearDownTestSuite() {
-    delete installed_;
-    delete fresh_;
-  }
-
-  static Game* fresh_;
-  static Game* installed_;
-};
-
-Game* TheGameAtTheFiles::fresh_ = nullptr;
-Game* TheGameAtTheFiles::installed_ = nullptr;
+class TheGameAtTheFiles : public safety::InstalledGameTest<TheGameAtTheFiles> {};
 
 TEST_F(TheGameAtTheFiles, EveryWritingProgramRefusesWhileTheGameHasAFileOpen) {
   struct Case {

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using safety::Game;
 using safety::Options;
 using safety::Result;
+using safety::Why;
 
 constexpr long kMostKillPoints = 150;
 
@@ -92,11 +93,6 @@ std::vector<std::string> Leftovers(const Game& game, const fixture::Universe& be
     }
   }
   return out;
-}
-
-std::string Why(const Result& r) {
-  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
-         r.err;
 }
 
 // The writes to kill a program at: every one, or an even sample with the first and last few.

@@ -17,13 +17,9 @@ namespace fs = std::filesystem;
 using safety::Game;
 using safety::Options;
 using safety::Result;
+using safety::Why;
 
 constexpr int kLockedExit = 97;
-
-std::string Why(const Result& r) {
-  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
-         r.err;
-}
 
 // Every file below `dir` with its bytes and modification time; not the lock files, which a
 // refused program may have made for its own directory. The game's files are held under lease
@@ -67,19 +63,8 @@ int EmpireTraders(const fixture::Universe& u) {
   return n;
 }
 
-class OneRunAtATime : public ::testing::Test {
+class OneRunAtATime : public safety::InstalledGameTest<OneRunAtATime> {
  protected:
-  static void SetUpTestSuite() {
-    fresh_ = new Game;
-    installed_ = new Game(*fresh_);
-    const Result r = safety::Run(installed_->Module(), "graxinst");
-    ASSERT_EQ(r.code, 0) << Why(r);
-  }
-  static void TearDownTestSuite() {
-    delete installed_;
-    delete fresh_;
-  }
-
   // `first` stopped after `writes` of its writes in game's module directory, then `second`
   // (in `secondDir`, by default the same): the second is refused and changes no file, the
   // first ends with 0.
@@ -106,13 +91,7 @@ class OneRunAtATime : public ::testing::Test {
     const Result ended = safety::Resume(run);
     EXPECT_EQ(ended.code, 0) << Why(ended);
   }
-
-  static Game* fresh_;
-  static Game* installed_;
 };
-
-Game* OneRunAtATime::fresh_ = nullptr;
-Game* OneRunAtATime::installed_ = nullptr;
 
 // Two installers a moment apart planted two councils and twelve traders: the first is held
 // here once it has written the lanes, before GRAXIANS.UI exists.

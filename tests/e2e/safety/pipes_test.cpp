@@ -16,30 +16,9 @@ namespace fs = std::filesystem;
 using safety::Game;
 using safety::Options;
 using safety::Result;
+using safety::Why;
 
-std::string Why(const Result& r) {
-  return "exit " + std::to_string(r.code) + ", signal " + std::to_string(r.signal) + "\n" + r.out +
-         r.err;
-}
-
-class Pipes : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    fresh_ = new Game;
-    installed_ = new Game(*fresh_);
-    const Result r = safety::Run(installed_->Module(), "graxinst");
-    ASSERT_EQ(r.code, 0) << Why(r);
-  }
-  static void TearDownTestSuite() {
-    delete installed_;
-    delete fresh_;
-  }
-  static Game* fresh_;
-  static Game* installed_;
-};
-
-Game* Pipes::fresh_ = nullptr;
-Game* Pipes::installed_ = nullptr;
+class Pipes : public safety::InstalledGameTest<Pipes> {};
 
 enum class After { Pipe, File, Gone };
 
