@@ -14,6 +14,7 @@
 #include "empire/history_schema.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "support/history.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,31 +23,10 @@ namespace fs = std::filesystem;
 using empire::DayEvent;
 using empire::DayHistory;
 using empire::Standing;
-using Rows = std::vector<std::vector<std::string>>;
+using fixture::Query;
+using fixture::Rows;
 
 const platform::DateTime kNow{2026, 12, 22, 3, 0, 0, 0};
-
-// Every row of a query, each column as text ("" for NULL); empty when the file cannot be read.
-Rows Query(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  Rows rows;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(s); ++c) {
-          const unsigned char* t = sqlite3_column_text(s, c);
-          row.push_back(t == nullptr ? "" : reinterpret_cast<const char*>(t));
-        }
-        rows.push_back(row);
-      }
-    }
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return rows;
-}
 
 void Exec(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;

@@ -16,6 +16,30 @@
 
 namespace fixture {
 
+using Rows = std::vector<std::vector<std::string>>;
+
+// Every row of a query, each column as text ("" for NULL); empty when the file cannot be read.
+inline Rows Query(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  Rows rows;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+          const unsigned char* t = sqlite3_column_text(s, c);
+          row.push_back(t == nullptr ? "" : reinterpret_cast<const char*>(t));
+        }
+        rows.push_back(row);
+      }
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
 struct CraftedDay {
   std::int64_t gameDay = 0;
   std::string runAt;  // empty: 2026-12-<n>T03:00:00

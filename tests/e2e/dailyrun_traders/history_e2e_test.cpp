@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/dailyrun_traders/crafted_empire.h"
+#include "support/history.h"
 
 namespace {
 
@@ -18,32 +19,12 @@ namespace fs = std::filesystem;
 using crafted::Empire;
 using crafted::kShip;
 using crafted::kTrader;
-using Rows = std::vector<std::vector<std::string>>;
+using fixture::Query;
+using fixture::Rows;
 
 constexpr int kHome = 2;
 constexpr int kScout = 2;
 constexpr int kPlayer = 5;
-
-Rows Query(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  Rows rows;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(s); ++c) {
-          const unsigned char* t = sqlite3_column_text(s, c);
-          row.push_back(t == nullptr ? "" : reinterpret_cast<const char*>(t));
-        }
-        rows.push_back(row);
-      }
-    }
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return rows;
-}
 
 // Home 2 whose one warp leads to 3, Alice (trader 5) somewhere else.
 fixture::Universe NextDoor() {
