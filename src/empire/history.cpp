@@ -503,6 +503,31 @@ bool Migrate(sqlite3* db, DbError& error) {
   return Exec(db, "PRAGMA user_version = " + std::to_string(kHistorySchemaVersion), error);
 }
 
+// Each table's key is its row number, as the schema declares it: a day's events name their day
+// by it, and the days are read in its order. A file whose table holds the key otherwise (or
+// lacks it) is damaged, however sound its pages are; a table it lacks is made with the others.
+bool KeysInPlace(sqlite3* db, DbError& error) {
+  constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+      {"seasons", "season"}, {"days", "day"}, {"events", "event"}, {"gaps", "gap"}};
+  for (const auto& [table, key] : kKeys) {
+    Statement columns(db, "SELECT count(*) FROM pragma_table_info(?)");
+    columns.Bind(table);
+    if (columns.Step() != SQLITE_ROW || columns.Int(0) == 0) continue;
+    Statement keys(db, "SELECT count(*) FROM pragma_table_info(?) WHERE pk > 0");
+    keys.Bind(table);
+    Statement column(db, "SELECT upper(type), pk FROM pragma_table_info(?) WHERE name = ?");
+    column.Bind(table).Bind(key);
+    const bool sole = keys.Step() == SQLITE_ROW && keys.Int(0) == 1;
+    if (!sole || column.Step() != SQLITE_ROW || column.Text(0) != "INTEGER" || column.Int(1) != 1) {
+      error.code = SQLITE_CORRUPT;
+      error.text = "damaged (the table " + std::string(table) + " has no key " + std::string(key) +
+                   " of row numbers)";
+      return false;
+    }
+  }
+  return true;
+}
+
 // Opens (and when needed creates or brings up to date) the history in `path`.
 Db OpenAt(const fs::path& path, DbError& error) {
   sqlite3* raw = nullptr;
@@ -553,6 +578,7 @@ Db OpenAt(const fs::path& path, DbError& error) {
       return nullptr;
     }
   }
+  if (!KeysInPlace(raw, error)) return nullptr;
   if (have < kHistorySchemaVersion) {
     if (!Exec(raw, "BEGIN IMMEDIATE", error)) return nullptr;
     if (!Migrate(raw, error)) {
